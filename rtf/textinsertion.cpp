@@ -1,0 +1,105 @@
+// Special characters, the invalid-character filter and body-text insertion.
+#include "textrtfreader_p.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+// The character each special-character keyword stands for.
+QChar specialCharacter(Keyword id)
+{
+    switch (id) {
+    case Keyword::EscapedBackslash: return QChar(0x005C);
+    case Keyword::EscapedOpenBrace: return QChar(0x007B);
+    case Keyword::EscapedCloseBrace: return QChar(0x007D);
+    case Keyword::NonBreakingSpace: return QChar(0x00A0);
+    case Keyword::OptionalHyphen: return QChar(0x002D);
+    case Keyword::NonBreakingHyphen: return QChar(0x2011);
+    case Keyword::Tab: return QChar(0x0009);
+    case Keyword::Line: return QChar(0x2028);
+    case Keyword::Lquote: return QChar(0x2018);
+    case Keyword::Rquote: return QChar(0x2019);
+    case Keyword::Ldblquote: return QChar(0x201C);
+    case Keyword::Rdblquote: return QChar(0x201D);
+    case Keyword::Endash: return QChar(0x2013);
+    case Keyword::Emdash: return QChar(0x2014);
+    case Keyword::Bullet: return QChar(0x2022);
+    default: return QChar();
+    }
+}
+
+inline bool isInvalidCharacter(QChar c)
+{
+    return c.unicode() >= 0x7F && c.unicode() <= 0x9F;
+}
+
+} // namespace
+
+int VLMTextRtfReaderPrivate::handleTextKeyword(Keyword id, bool hasParameter, int parameter)
+{
+    if (id == Keyword::Ansicpg) {
+        documentCodePage = hasParameter && parameter >= 1 ? parameter : 1252;
+        return NoError;
+    }
+    const QChar c = specialCharacter(id);
+    if (c.isNull())
+        return AssertionError;
+    pendingText += c;
+    return NoError;
+}
+
+// Control characters U+007F to U+009F are dropped with --removeinvalidchar
+// and shown as U+FFFD otherwise.
+void VLMTextRtfReaderPrivate::filterInvalidChars()
+{
+    QChar *text = pendingText.data();
+    const int length = pendingText.size();
+    int i = 0;
+    while (i < length && !isInvalidCharacter(text[i]))
+        ++i;
+    if (i == length)
+        return;
+    if (!removeInvalidChars) {
+        for (; i < length; ++i) {
+            if (isInvalidCharacter(text[i]))
+                text[i] = QChar(QChar::ReplacementCharacter);
+        }
+        return;
+    }
+    int kept = i;
+    for (; i < length; ++i) {
+        if (!isInvalidCharacter(text[i]))
+            text[kept++] = text[i];
+    }
+    pendingText.truncate(kept);
+}
+
+// An empty block takes the current character and paragraph formats.
+void VLMTextRtfReaderPrivate::formatEmptyBlock()
+{
+    if (cursor->block().length() != 1)
+        return;
+    cursor->setBlockCharFormat(charFormat);
+    cursor->setBlockFormat(paragraphFormat);
+}
+
+void VLMTextRtfReaderPrivate::insertBodyText()
+{
+    formatEmptyBlock();
+    if (pendingText.isEmpty())
+        return;
+    prepareParagraph();
+    cursor->insertText(pendingText, charFormat);
+}
+
+// Run before anything is added to the document: the paragraph's table depth
+// is enforced once, and an empty block takes the current formats.
+void VLMTextRtfReaderPrivate::prepareParagraph()
+{
+    if (!tableDepthApplied) {
+        tableDepthApplied = true;
+        closeTablesToDepth();
+    }
+    formatEmptyBlock();
+}

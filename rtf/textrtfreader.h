@@ -1,0 +1,48 @@
+#ifndef VLM_TEXTRTFREADER_H
+#define VLM_TEXTRTFREADER_H
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class QIODevice;
+class QTextDocument;
+class VLMTextRtfReaderPrivate;
+
+// Where in the input the first error of a read was recorded.
+// offset is a byte offset into the input (-1 while no error was recorded);
+// line and column count from 1, the column in bytes.
+struct VLMRtfErrorPosition
+{
+    qint64 offset = -1;
+    int line = 0;
+    int column = 0;
+};
+
+// Reads Rich Text from a device into a QTextDocument.
+class VLMTextRtfReader
+{
+public:
+    // The reader never owns the device.
+    explicit VLMTextRtfReader(QIODevice *device);
+    virtual ~VLMTextRtfReader();
+
+    VLMTextRtfReader(const VLMTextRtfReader &) = delete;
+    VLMTextRtfReader &operator=(const VLMTextRtfReader &) = delete;
+
+    // Clears the document and fills it from the device. Reading never stops
+    // early: the document holds everything that could be read, and the result
+    // is false when any error was recorded on the way.
+    bool read(QTextDocument *document, bool removeInvalidChars = false);
+
+    // The message of the first recorded error, with the device position.
+    QString errorString() const;
+
+    // The input position of the first recorded error, for tools that point at it.
+    VLMRtfErrorPosition errorPosition() const;
+
+private:
+    std::unique_ptr<VLMTextRtfReaderPrivate> d;
+};
+
+#endif

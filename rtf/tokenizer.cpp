@@ -1,0 +1,314 @@
+// The input window over the device, the main loop and the control-word lexer.
+#include "codepages.h"
+#include "textrtfreader_p.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int DiscardStep = 1024;
+constexpr int LexingWindow = 64;
+constexpr int MaxReadSize = 1024;
+constexpr int MaxHexRun = 1024;
+
+inline bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Bytes that end a run of plain text in text mode.
+inline bool endsTextRun(char c)
+{
+    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+// Reads one line of at most maxSize - 1 bytes onto the end of the buffer.
+bool VLMTextRtfReaderPrivate::appendChunk(qint64 maxSize)
+{
+    if (device->atEnd())
+        return false;
+    const int oldSize = inputBuffer.size();
+    inputBuffer.resize(oldSize + int(maxSize));
+    const qint64 got = device->readLine(inputBuffer.data() + oldSize, maxSize);
+    inputBuffer.resize(oldSize + int(std::max<qint64>(got, 0)));
+    return got > 0;
+}
+
+char VLMTextRtfReaderPrivate::peekByte(qint64 offset, bool *ok)
+{
+    const qint64 index = readPosition + offset;
+    if (index >= inputBuffer.size() && !device->atEnd())
+        appendChunk(std::min<qint64>(index - inputBuffer.size() + 256, MaxReadSize));
+    if (index >= 0 && index < inputBuffer.size()) {
+        if (ok)
+            *ok = true;
+        return inputBuffer.at(int(index));
+    }
+    if (ok)
+        *ok = false;
+    return '?';
+}
+
+// Drops bytes from the front of the buffer, keeping what error positions need:
+// the line feeds among them and the latest chunk itself.
+void VLMTextRtfReaderPrivate::dropFront(int count)
+{
+    count = std::min(count, inputBuffer.size());
+    if (count <= 0)
+        return;
+    const char *data = inputBuffer.constData();
+    lineStartBeforeLastDrop = discardedLineStart;
+    for (int i = 0; i < count; ++i) {
+        if (data[i] == '\n') {
+            ++discardedLines;
+            discardedLineStart = discardedBytes + i + 1;
+        }
+    }
+    const int kept = std::min<int>(count, int(lastDiscarded.size()));
+    std::memmove(lastDiscarded.data(), lastDiscarded.data() + kept, lastDiscarded.size() - size_t(kept));
+    std::memcpy(lastDiscarded.data() + (lastDiscarded.size() - size_t(kept)), data + count - kept, size_t(kept));
+    inputBuffer.remove(0, count);
+    discardedBytes += count;
+}
+
+void VLMTextRtfReaderPrivate::skipBytes(qint64 n)
+{
+    qint64 target = readPosition + std::max<qint64>(n, 0);
+    // A skip past the buffer consumes the device too, a chunk at a time, so
+    // that memory stays bounded whatever the count.
+    while (target > inputBuffer.size()) {
+        const int held = inputBuffer.size();
+        dropFront(held);
+        target -= held;
+        readPosition = 0;
+        if (!appendChunk(MaxReadSize)) {
+            target = 0;
+            break;
+        }
+    }
+    readPosition = int(target);
+    if (readPosition > DiscardStep) {
+        dropFront(DiscardStep);
+        readPosition -= DiscardStep;
+    }
+}
+
+void VLMTextRtfReaderPrivate::runMainLoop()
+{
+    bool ok = true;
+    for (;;) {
+        const char c = peekByte(0, &ok);
+        if (!ok)
+            break;
+        stepStart = absolutePosition();
+        switch (c) {
+        case '\r':
+        case '\n':
+            skipBytes(1);
+            break;
+        case '\\':
+            flushText();
+            noteError(readControlWord());
+            break;
+        case '{':
+            flushText();
+            noteError(beginGroup());
+            skipBytes(1);
+            break;
+        case '}':
+            flushText();
+            noteError(endGroup());
+            skipBytes(1);
+            break;
+        default:
+            if (dataMode == HexMode) {
+                readHexRun();
+                break;
+            }
+            if (c == ';' && (destination == Destination::ColourTable
+                             || destination == Destination::ExpandedColourTable)) {
+                pendingText += QLatin1Char(';');
+                skipBytes(1);
+                flushText();
+                break;
+            }
+            {
+                // Take the whole run of plain bytes held in the buffer at once;
+                // each byte is the character with the same number.
+                const char *data = inputBuffer.constData();
+                int end = readPosition + 1;
+                while (end < inputBuffer.size() && !endsTextRun(data[end]) && data[end] != ';')
+                    ++end;
+                pendingText += QLatin1String(data + readPosition, end - readPosition);
+                skipBytes(end - readPosition);
+            }
+            break;
+        }
+    }
+}
+
+// One run of hexadecimal digits becomes object data; anything else in
+// hexadecimal mode is passed over.
+int VLMTextRtfReaderPrivate::readHexRun()
+{
+    int run = 0;
+    bool ok = true;
+    while (run < MaxHexRun && isHexDigit(peekByte(run, &ok)) && ok)
+        ++run;
+    if (run == 0) {
+        skipBytes(1);
+        return NoError;
+    }
+    objectData += QByteArray::fromHex(QByteArray::fromRawData(inputBuffer.constData() + readPosition, run));
+    skipBytes(run);
+    return NoError;
+}
+
+int VLMTextRtfReaderPrivate::readControlWord()
+{
+    peekByte(LexingWindow);
+    const int window = std::min(inputBuffer.size() - readPosition, LexingWindow);
+    if (window < 2) {
+        skipBytes(1);
+        return UnexpectedEndOfFile;
+    }
+    const char *word = inputBuffer.constData() + readPosition;
+    int taken = 2;
+    bool hasParameter = false;
+    qint32 parameter = 0;
+
+    if (isLetter(word[1])) {
+        while (taken < window && isLetter(word[taken]))
+            ++taken;
+        if (taken >= window) {
+            // Too long to be a word, or cut off by the end of the input: the
+            // backslash and the letters are passed over.
+            skipBytes(1);
+            bool ok = true;
+            while (isLetter(peekByte(0, &ok)) && ok)
+                skipBytes(1);
+            return InvalidControlWord;
+        }
+        const int letters = taken;
+        bool negative = false;
+        if (word[taken] == '-') {
+            negative = true;
+            ++taken;
+        }
+        quint32 value = 0;
+        while (taken < window && isDigit(word[taken])) {
+            value = value * 10u + quint32(word[taken] - '0');
+            hasParameter = true;
+            ++taken;
+        }
+        if (taken < window && word[taken] == ' ')
+            ++taken;
+        parameter = hasParameter ? qint32(negative ? 0u - value : value) : 0;
+        const int id = lookupKeyword(word, letters);
+        skipBytes(taken);
+        return dispatchKeyword(id, hasParameter, parameter);
+    }
+
+    const int id = lookupKeyword(word, 2);
+    skipBytes(taken);
+    return dispatchKeyword(id, false, 0);
+}
+
+int VLMTextRtfReaderPrivate::handleTokenizerKeyword(Keyword id, bool hasParameter, int parameter)
+{
+    switch (id) {
+    case Keyword::Uc:
+        unicodeSkipCount = hasParameter ? parameter : 0;
+        return NoError;
+    case Keyword::U:
+        return readUnicodeCharacter(hasParameter, parameter);
+    case Keyword::HexEscape:
+        return readHexEscape();
+    case Keyword::Bin:
+        return readBinaryData(parameter);
+    default:
+        return AssertionError;
+    }
+}
+
+// The fallback after \u is skipped by byte count; it is never parsed.
+int VLMTextRtfReaderPrivate::readUnicodeCharacter(bool hasParameter, int parameter)
+{
+    pendingText += hasParameter ? QChar(ushort(quint32(parameter) & 0xFFFFu)) : QChar(QLatin1Char('?'));
+    const qint64 count = std::max(unicodeSkipCount, 0);
+    const char b0 = peekByte(0);
+    const char b1 = peekByte(1);
+    if (b0 == '\\' && b1 == '\'') {
+        skipBytes(4 * count);
+    } else if (b0 == '\r' && b1 == '\n' && peekByte(2) == '\\' && peekByte(3) == '\'') {
+        skipBytes(2 + 4 * count);
+    } else if ((b0 == '\r' || b0 == '\n') && b1 == '\\' && peekByte(2) == '\'') {
+        skipBytes(1 + 4 * count);
+    } else {
+        skipBytes(count);
+    }
+    return NoError;
+}
+
+// \'hh, decoded in the current font's code page or else the document's.
+int VLMTextRtfReaderPrivate::readHexEscape()
+{
+    const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
+    const int maxBytes = std::min(VLMCodePages::maxCharSize(codePage), 2);
+    QByteArray bytes;
+    while (bytes.size() < maxBytes) {
+        bool firstOk = false;
+        bool secondOk = false;
+        char digits[3] = {peekByte(0, &firstOk), 0, 0};
+        if (firstOk)
+            digits[1] = peekByte(1, &secondOk);
+        char *end = nullptr;
+        const long value = std::strtol(digits, &end, 16);
+        skipBytes(2);
+        if (!firstOk || !secondOk || end != digits + 2)
+            return InvalidParameter;
+        bytes += char(value & 0xFF);
+        if (bytes.size() >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
+            break;
+        skipBytes(2);
+    }
+    pendingText += VLMCodePages::decodeChar(bytes, codePage);
+    return NoError;
+}
+
+// \bin N: the next N bytes are raw object data. The device is read on until
+// they are all there; an input that ends first leaves them to be read as RTF.
+int VLMTextRtfReaderPrivate::readBinaryData(int count)
+{
+    if (count <= 0)
+        return NoError;
+    const qint64 needed = qint64(readPosition) + count + 1;
+    while (inputBuffer.size() < needed && !device->atEnd()) {
+        const qint64 missing = needed - inputBuffer.size();
+        const QByteArray more = device->read(std::min<qint64>(missing, 1 << 20));
+        if (more.isEmpty())
+            break;
+        inputBuffer += more;
+    }
+    if (inputBuffer.size() < needed)
+        return InvalidParameter;
+    objectData = inputBuffer.mid(readPosition, count);
+    skipBytes(count);
+    return NoError;
+}
