@@ -1,0 +1,67 @@
+// Shared helpers of the reader's tests.
+#ifndef VLM_RTFTEST_H
+#define VLM_RTFTEST_H
+
+#include "rtf/textrtfreader.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+struct RtfResult
+{
+    bool ok = false;
+    QString message;
+    VLMRtfErrorPosition position;
+    std::unique_ptr<QTextDocument> document;
+
+    // The character format of the text at a position (of the character after it).
+    QTextCharFormat charFormatAt(int position) const
+    {
+        QTextCursor cursor(document.get());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat();
+    }
+    // The character format of the first occurrence of text.
+    QTextCharFormat charFormatOf(const QString &text) const
+    {
+        const int at = document->toPlainText().indexOf(text);
+        return at < 0 ? QTextCharFormat() : charFormatAt(at);
+    }
+    QString text() const { return document->toPlainText(); }
+    QTextBlock block(int number) const { return document->findBlockByNumber(number); }
+};
+
+// Reads RTF bytes through a QBuffer into a fresh document.
+inline RtfResult readRtf(const QByteArray &bytes, bool removeInvalidChars = false)
+{
+    RtfResult result;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    result.document.reset(new QTextDocument);
+    VLMTextRtfReader reader(&buffer);
+    result.ok = reader.read(result.document.get(), removeInvalidChars);
+    result.message = reader.errorString();
+    result.position = reader.errorPosition();
+    return result;
+}
+
+// Every test runs offscreen at 96 dpi, so lengths in pixels are fixed.
+#define VLM_RTF_TEST_MAIN(TestClass)                                   \
+    int main(int argc, char *argv[])                                   \
+    {                                                                  \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))            \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                   \
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi);               \
+        QApplication application(argc, argv);                          \
+        TestClass test;                                                \
+        return QTest::qExec(&test, argc, argv);                        \
+    }
+
+#endif
