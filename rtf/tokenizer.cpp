@@ -161,6 +161,9 @@ void VLMTextRtfReaderPrivate::runMainLoop()
             break;
         }
     }
+    // Text still pending when the input ends (a group left open, or text
+    // after the last brace) is handed on rather than lost.
+    flushText();
 }
 
 // One run of hexadecimal digits becomes object data; anything else in

@@ -30,10 +30,15 @@ struct RtfResult
     // The character format of the first occurrence of text.
     QTextCharFormat charFormatOf(const QString &text) const
     {
-        const int at = document->toPlainText().indexOf(text);
+        const int at = this->text().indexOf(text);
         return at < 0 ? QTextCharFormat() : charFormatAt(at);
     }
-    QString text() const { return document->toPlainText(); }
+    // The document's characters as stored (no-break spaces and line
+    // separators kept), with one line feed between blocks.
+    QString text() const
+    {
+        return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
     QTextBlock block(int number) const { return document->findBlockByNumber(number); }
 };
 

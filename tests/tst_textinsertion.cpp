@@ -1,0 +1,116 @@
+// Special characters, code pages and the invalid-character filter.
+#include "rtftest.h"
+#include "rtf/codepages.h"
+
+class TestTextInsertion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void characters_data();
+    void characters();
+    void invalidCharacters_data();
+    void invalidCharacters();
+    void codePageService_data();
+    void codePageService();
+    void unavailableCodePage();
+};
+
+void TestTextInsertion::characters_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("special characters")
+        << QByteArray("\\~\\-\\_\\tab\\lquote\\rquote\\ldblquote\\rdblquote\\endash\\emdash\\bullet")
+        << QStringLiteral(u"\u00A0-\u2011\t\u2018\u2019\u201C\u201D\u2013\u2014\u2022");
+    QTest::newRow("line is a line separator") << QByteArray("a\\line b") << QStringLiteral(u"a\u2028b");
+    QTest::newRow("ansicpg1251") << QByteArray("\\ansicpg1251\\'e0\\'c0") << QStringLiteral(u"\u0430\u0410");
+    QTest::newRow("ansicpg without parameter is 1252") << QByteArray("\\ansicpg1251\\ansicpg\\'e0") << QStringLiteral(u"\u00E0");
+    QTest::newRow("ansicpg zero is 1252") << QByteArray("\\ansicpg0\\'e0") << QStringLiteral(u"\u00E0");
+    QTest::newRow("double-byte pair decodes together") << QByteArray("\\ansicpg932\\'82\\'a0") << QStringLiteral(u"\u3042");
+    QTest::newRow("single-byte character of a double-byte page") << QByteArray("\\ansicpg932\\'41x") << QStringLiteral("Ax");
+    QTest::newRow("lone lead byte gives the default character") << QByteArray("\\ansicpg932\\'82 x") << QStringLiteral(u"\u30FB x");
+    QTest::newRow("C1 code point of a single-byte page is filtered") << QByteArray("\\ansicpg1251\\'98") << QStringLiteral(u"\uFFFD");
+    QTest::newRow("ansicpg applies to escapes after it") << QByteArray("\\'e0\\ansicpg1251\\'e0") << QStringLiteral(u"\u00E0\u0430");
+}
+
+void TestTextInsertion::characters()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const RtfResult result = readRtf("{\\rtf1 " + body + "}");
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.text(), text);
+}
+
+void TestTextInsertion::invalidCharacters_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("raw control byte is replaced") << QByteArray("a\x93z") << false << QStringLiteral(u"a\uFFFDz");
+    QTest::newRow("raw control byte is removed") << QByteArray("a\x93z") << true << QStringLiteral("az");
+    QTest::newRow("u147 is replaced") << QByteArray("a\\u147 z") << false << QStringLiteral(u"a\uFFFD");
+    QTest::newRow("u147 is removed") << QByteArray("a\\u147 ?z") << true << QStringLiteral("az");
+    QTest::newRow("range ends are filtered") << QByteArray("\x7f" "b\x9f") << true << QStringLiteral("b");
+    QTest::newRow("escaped 0x80 is the euro sign") << QByteArray("\\'80") << true << QStringLiteral(u"\u20AC");
+    QTest::newRow("no-break space is kept") << QByteArray("\\~") << true << QStringLiteral(u"\u00A0");
+    QTest::newRow("0xA0 is kept") << QByteArray("\xa0") << false << QStringLiteral(u"\u00A0");
+}
+
+void TestTextInsertion::invalidCharacters()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, remove);
+    QFETCH(QString, text);
+    const RtfResult result = readRtf("{\\rtf1 " + body + "}", remove);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.text(), text);
+}
+
+void TestTextInsertion::codePageService_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxCharSize");
+    QTest::addColumn<int>("character");
+
+    QTest::newRow("1252 euro") << 1252 << QByteArray("\x80") << 1 << 0x20AC;
+    QTest::newRow("1252 undefined byte") << 1252 << QByteArray("\x8d") << 1 << 0;
+    QTest::newRow("1251 small a") << 1251 << QByteArray("\xe0") << 1 << 0x0430;
+    QTest::newRow("1253 alpha") << 1253 << QByteArray("\xe1") << 1 << 0x03B1;
+    QTest::newRow("932 hiragana a") << 932 << QByteArray("\x82\xa0") << 2 << 0x3042;
+    QTest::newRow("936 first hanzi") << 936 << QByteArray("\xb0\xa1") << 2 << 0x554A;
+    QTest::newRow("949 ga") << 949 << QByteArray("\xb0\xa1") << 2 << 0xAC00;
+    QTest::newRow("950 first hanzi") << 950 << QByteArray("\xa4\x40") << 2 << 0x4E00;
+    QTest::newRow("874 ko kai") << 874 << QByteArray("\xa1") << 1 << 0x0E01;
+    QTest::newRow("10000 mac e acute") << 10000 << QByteArray("\x8e") << 1 << 0x00E9;
+}
+
+void TestTextInsertion::codePageService()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxCharSize);
+    QFETCH(int, character);
+    QCOMPARE(VLMCodePages::maxCharSize(codePage), maxCharSize);
+    QCOMPARE(int(VLMCodePages::decodeChar(bytes, codePage).unicode()), character);
+}
+
+// A code page that cannot be had keeps the information of the last one that
+// could: its size decides how many bytes are collected, and decoding fails.
+void TestTextInsertion::unavailableCodePage()
+{
+    QVERIFY(!VLMCodePages::isAvailable(99999));
+    QCOMPARE(VLMCodePages::maxCharSize(1251), 1);
+    QCOMPARE(VLMCodePages::maxCharSize(99999), 1);
+    QCOMPARE(VLMCodePages::decodeChar("\xe0", 99999), QChar(QLatin1Char('?')));
+
+    const RtfResult result = readRtf("{\\rtf1\\ansicpg932\\'82\\'a0\\ansicpg99999\\'82\\'a0}");
+    QVERIFY(result.ok);
+    QCOMPARE(result.text(), QStringLiteral(u"\u3042\u30FB"));
+}
+
+VLM_RTF_TEST_MAIN(TestTextInsertion)
+#include "tst_textinsertion.moc"

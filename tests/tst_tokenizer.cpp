@@ -1,0 +1,135 @@
+// Lexing of control words and symbols, Unicode and hexadecimal escapes, \bin,
+// raw line ends and the buffered input window.
+#include "rtftest.h"
+
+class TestTokenizer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lexing_data();
+    void lexing();
+    void longInput_data();
+    void longInput();
+    void hostileInput_data();
+    void hostileInput();
+};
+
+void TestTokenizer::lexing_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+
+    auto row = [](const char *tag, const QByteArray &body, const QString &text, bool ok = true) {
+        QTest::newRow(tag) << QByteArray("{\\rtf1 " + body + "}") << text << ok;
+    };
+    row("space after the parameter is the delimiter", "\\uc1 a", QStringLiteral("a"));
+    row("only one delimiter space is taken", "\\uc1  a", QStringLiteral(" a"));
+    row("sign without digits is consumed", "\\uc-a", QStringLiteral("a"));
+    row("line ends are never text", "a\r\nb\nc\rd", QStringLiteral("abcd"));
+    row("u appends the unit and skips one fallback byte", "\\u8220?x", QStringLiteral(u"\u201Cx"));
+    row("u skips a hex escape as its fallback", "\\u8220\\'93x", QStringLiteral(u"\u201Cx"));
+    row("uc0 keeps the escape", "\\uc0\\u8220\\'e9", QStringLiteral(u"\u201C\u00E9"));
+    row("uc2 skips two escapes", "\\uc2\\u8220\\'81\\'82x", QStringLiteral(u"\u201Cx"));
+    row("negative u wraps", "\\u-4064 ?x", QStringLiteral(u"\uF020x"));
+    row("u without parameter appends a question mark", "\\u x", QStringLiteral("?"));
+    row("fallback after a line end and escape", "\\u233\r\n\\'e9x", QStringLiteral(u"\u00E9x"));
+    row("fallback after a line feed and escape", "\\u233\n\\'e9x", QStringLiteral(u"\u00E9x"));
+    row("negative uc skips nothing", "\\uc-1\\u233 x", QStringLiteral(u"\u00E9x"));
+    row("uc is restored with the group", "{\\uc0\\u233 a}\\u233 ab", QStringLiteral(u"\u00E9a\u00E9b"));
+    row("hex escape in 1252", "\\'e9\\'80\\'98\\'99", QStringLiteral(u"\u00E9\u20AC\u02DC\u2122"));
+    row("undefined 1252 byte gives U+0000", "\\'81", QString(QChar(0)));
+    row("hex escape digits upper case", "\\'E9", QStringLiteral(u"\u00E9"));
+    row("bad hex escape is code 9 and appends nothing", "a\\'zzb", QStringLiteral("ab"), false);
+    row("short hex escape before a brace", "a{\\'4}b", QStringLiteral("ab"), false);
+    row("raw byte is Latin-1 whatever the code page", "\\ansicpg1251 \xe9", QStringLiteral(u"\u00E9"));
+    row("bin takes raw bytes", "a\\bin3 {\\}b", QStringLiteral("ab"));
+    row("bin zero does nothing", "a\\bin0 b", QStringLiteral("ab"));
+    row("bin negative does nothing", "a\\bin-5 b", QStringLiteral("ab"));
+    row("bin beyond the input is code 9", "a\\bin99 b", QStringLiteral("ab"), false);
+    row("parameter overflow wraps", "\\uc4294967297 \\u233 ab", QStringLiteral(u"\u00E9b"));
+    row("unknown symbol consumes its byte", "a\\|b\\\rc", QStringLiteral("abc"));
+    row("escaped braces and backslash", "\\{\\}\\\\", QStringLiteral("{}\\"));
+}
+
+void TestTokenizer::lexing()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    const RtfResult result = readRtf(rtf);
+    QCOMPARE(result.text(), text);
+    QCOMPARE(result.ok, ok);
+}
+
+// Inputs much larger than the input window, with control words, escapes and
+// \bin data straddling every possible chunk boundary.
+void TestTokenizer::longInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QByteArray oneLine = "{\\rtf1 ";
+    QString oneLineText;
+    for (int i = 0; i < 3000; ++i) {
+        oneLine += "ab\\'e9\\u8220?\\tab ";
+        oneLineText += QStringLiteral(u"ab\u00E9\u201C\t");
+    }
+    oneLine += "}";
+    QTest::newRow("one long line") << oneLine << oneLineText;
+
+    QByteArray lines = "{\\rtf1\n";
+    QString linesText;
+    for (int i = 0; i < 2000; ++i) {
+        lines += "x\\bin2 {}y\n" + QByteArray(i % 70, 'z') + "\r\n";
+        linesText += QStringLiteral("xy") + QString(i % 70, QLatin1Char('z'));
+    }
+    lines += "}";
+    QTest::newRow("many short lines") << lines << linesText;
+
+    QByteArray big = "{\\rtf1 a\\bin5000 " + QByteArray(5000, '}') + "b}";
+    QTest::newRow("bin larger than one read") << big << QStringLiteral("ab");
+}
+
+void TestTokenizer::longInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const RtfResult result = readRtf(rtf);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.text(), text);
+}
+
+// Inputs built to hurt end in an error code or a normal read.
+void TestTokenizer::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("word of 63 letters")
+        << QByteArray("{\\rtf1 \\" + QByteArray(63, 'a') + " x}") << QStringLiteral("Invalid control word encountered.");
+    QTest::newRow("word of 100000 letters")
+        << QByteArray("{\\rtf1 \\" + QByteArray(100000, 'a') + " x}") << QStringLiteral("Invalid control word encountered.");
+    QTest::newRow("parameter of 100000 digits")
+        << QByteArray("{\\rtf1 \\uc" + QByteArray(100000, '9') + " x}") << QString();
+    QTest::newRow("uc near the integer limit")
+        << QByteArray("{\\rtf1 \\uc2147483647\\u65 " + QByteArray(5000, 'x') + "}") << QStringLiteral("Unmatched '{' in Rich Text file.");
+    QTest::newRow("bin near the integer limit")
+        << QByteArray("{\\rtf1 \\bin2147483647 abc}") << QStringLiteral("Invalid control word parameter encountered.");
+    QTest::newRow("nesting a million deep")
+        << QByteArray("{\\rtf1 " + QByteArray(1000000, '{') + "x") << QStringLiteral("Unmatched '{' in Rich Text file.");
+    QTest::newRow("closing a million too many")
+        << QByteArray("{\\rtf1 x}" + QByteArray(1000000, '}')) << QStringLiteral("Unmatched '}' in Rich Text file.");
+}
+
+void TestTokenizer::hostileInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, message);
+    const RtfResult result = readRtf(rtf);
+    QCOMPARE(result.ok, message.isEmpty());
+    QVERIFY2(result.message.startsWith(message), qPrintable(result.message));
+}
+
+VLM_RTF_TEST_MAIN(TestTokenizer)
+#include "tst_tokenizer.moc"
