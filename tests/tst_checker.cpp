@@ -1,0 +1,101 @@
+// The checker run as a process: exit statuses and the exact bytes it prints.
+#include "rtftest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class TestChecker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void unreadableFile();
+
+private:
+    QTemporaryDir dir;
+    QString write(const QString &name, const QByteArray &bytes);
+};
+
+QString TestChecker::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a fixture");
+    return path;
+}
+
+void TestChecker::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    write(QStringLiteral("good.rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Hello\\par}");
+    write(QStringLiteral("plain.txt"), "just text\nmore\n");
+    write(QStringLiteral("empty.rtf"), QByteArray());
+    write(QStringLiteral("open.rtf"), "{\\rtf1 never closed");
+    write(QStringLiteral("control.rtf"), "{\\rtf1 a\x85z}");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rtf")));
+}
+
+void TestChecker::run_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+
+    auto in = [this](const char *name) { return dir.filePath(QLatin1String(name)); };
+    QTest::newRow("no argument") << QStringList() << 1 << QByteArray();
+    QTest::newRow("empty path") << QStringList{QString()} << 1 << QByteArray();
+    QTest::newRow("missing file") << QStringList{in("missing.rtf")} << 2 << QByteArray();
+    QTest::newRow("switch alone is taken as the path") << QStringList{QStringLiteral("--removeinvalidchar")} << 2 << QByteArray();
+    QTest::newRow("switch before the path becomes the path")
+        << QStringList{QStringLiteral("--removeinvalidchar"), in("good.rtf")} << 2 << QByteArray();
+    QTest::newRow("a folder cannot be opened as a file") << QStringList{in("folder.rtf")} << 4 << QByteArray();
+    QTest::newRow("valid file") << QStringList{in("good.rtf")} << 0 << QByteArray("Success");
+    QTest::newRow("switch after the path") << QStringList{in("good.rtf"), QStringLiteral("--removeinvalidchar")} << 0 << QByteArray("Success");
+    QTest::newRow("other arguments are ignored") << QStringList{in("good.rtf"), QStringLiteral("extra")} << 0 << QByteArray("Success");
+    QTest::newRow("plain text file") << QStringList{in("plain.txt")} << 0 << QByteArray("Success");
+    QTest::newRow("empty file") << QStringList{in("empty.rtf")} << 0 << QByteArray("Success");
+    QTest::newRow("control characters are no error") << QStringList{in("control.rtf"), QStringLiteral("--removeinvalidchar")} << 0 << QByteArray("Success");
+    QTest::newRow("rtf error")
+        << QStringList{in("open.rtf")} << 5
+        << QByteArray("RTF Error: Unmatched '{' in Rich Text file. RTF file position: 19");
+}
+
+void TestChecker::run()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+
+    QProcess checker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    checker.setProcessEnvironment(environment);
+    checker.start(QStringLiteral(RTFCHECK_PATH), arguments);
+    QVERIFY(checker.waitForFinished(60000));
+    QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(checker.readAllStandardOutput(), output);
+    QCOMPARE(checker.exitCode(), status);
+}
+
+// Root reads every file, so the case only exists for other users.
+void TestChecker::unreadableFile()
+{
+    const QString path = write(QStringLiteral("locked.rtf"), "{\\rtf1 x}");
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (QFileInfo(path).isReadable())
+        QSKIP("this user can read files without read permission");
+    QProcess checker;
+    checker.start(QStringLiteral(RTFCHECK_PATH), {path});
+    QVERIFY(checker.waitForFinished(60000));
+    QCOMPARE(checker.readAllStandardOutput(), QByteArray());
+    QCOMPARE(checker.exitCode(), 3);
+}
+
+VLM_RTF_TEST_MAIN(TestChecker)
+#include "tst_checker.moc"
