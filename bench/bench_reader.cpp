@@ -1,0 +1,186 @@
+// Throughput of the reader on a generated text-heavy document, beside the
+// two costs it cannot beat: splitting the bytes into tokens, and building the
+// same text and formats directly with QTextCursor.
+//
+// usage: bench_reader [megabytes]   (default 4; also runs half that size to
+// show how the time grows)
+#include "rtf/textrtfreader.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Run
+{
+    QString text;
+    bool bold;
+    bool italic;
+    int halfPoints;
+    int colour;
+};
+
+// One paragraph of runs with changing formats, Unicode and code-page escapes.
+void appendParagraph(int n, QByteArray &rtf, std::vector<std::vector<Run>> &paragraphs)
+{
+    std::vector<Run> runs;
+    for (int r = 0; r < 8; ++r) {
+        Run run{QStringLiteral("Lorem ipsum dolor sit amet %1 consectetur ").arg(n * 8 + r), r % 2 == 1, r % 3 == 0,
+                20 + 2 * (r % 4), r % 3};
+        rtf += run.bold ? "\\b " : "\\b0 ";
+        rtf += run.italic ? "\\i " : "\\i0 ";
+        rtf += "\\fs" + QByteArray::number(run.halfPoints) + "\\cf" + QByteArray::number(run.colour) + ' ';
+        rtf += run.text.toLatin1();
+        rtf += "caf\\'e9 \\u8364?";
+        run.text += QStringLiteral(u"caf\u00E9 \u20AC");
+        runs.push_back(run);
+    }
+    rtf += "\\par\n";
+    paragraphs.push_back(runs);
+}
+
+QByteArray generate(int megabytes, std::vector<std::vector<Run>> &paragraphs)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\n\\pard\\plain ";
+    for (int n = 0; rtf.size() < megabytes * 1024 * 1024; ++n)
+        appendParagraph(n, rtf, paragraphs);
+    rtf += '}';
+    return rtf;
+}
+
+// Only splits the bytes into control words, braces and text runs.
+int tokenize(const QByteArray &bytes)
+{
+    int tokens = 0;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '\\') {
+            ++p;
+            if (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) {
+                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
+                    ++p;
+                if (p < end && *p == '-')
+                    ++p;
+                while (p < end && *p >= '0' && *p <= '9')
+                    ++p;
+                if (p < end && *p == ' ')
+                    ++p;
+            } else if (p < end) {
+                ++p;
+            }
+        } else if (c == '{' || c == '}' || c == '\r' || c == '\n') {
+            ++p;
+        } else {
+            while (p < end && *p != '\\' && *p != '{' && *p != '}' && *p != '\r' && *p != '\n')
+                ++p;
+        }
+        ++tokens;
+    }
+    return tokens;
+}
+
+void buildDirectly(const std::vector<std::vector<Run>> &paragraphs, QTextDocument &document)
+{
+    const QColor colours[] = {QColor(), QColor(255, 0, 0), QColor(0, 0, 255)};
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto &runs : paragraphs) {
+        for (const Run &run : runs) {
+            QTextCharFormat format;
+            format.setFontFamily(QStringLiteral("Times New Roman"));
+            format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(run.italic);
+            format.setFontPointSize(run.halfPoints / 2.0);
+            if (colours[run.colour].isValid())
+                format.setForeground(colours[run.colour]);
+            cursor.insertText(run.text, format);
+        }
+        cursor.insertBlock();
+    }
+    cursor.endEditBlock();
+}
+
+long maxResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+template<typename F>
+double secondsOf(F &&work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double measure(int megabytes)
+{
+    std::vector<std::vector<Run>> paragraphs;
+    const QByteArray rtf = generate(megabytes, paragraphs);
+    const double mb = rtf.size() / (1024.0 * 1024.0);
+
+    int tokens = 0;
+    const double bare = secondsOf([&] { tokens = tokenize(rtf); });
+    QTextDocument direct;
+    const double construct = secondsOf([&] { buildDirectly(paragraphs, direct); });
+
+    const long before = maxResidentKilobytes();
+    QBuffer buffer;
+    buffer.setData(rtf);
+    QTextDocument document;
+    VLMTextRtfReader reader(&buffer);
+    bool ok = false;
+    const double read = secondsOf([&] { ok = reader.read(&document); });
+    const long after = maxResidentKilobytes();
+
+    std::printf("input %.1f MB, %zu paragraphs, %d tokens, read %s\n", mb, paragraphs.size(), tokens,
+                ok ? "ok" : qPrintable(reader.errorString()));
+    std::printf("  bare token pass      %8.3f s  (%7.1f MB/s)\n", bare, mb / bare);
+    std::printf("  direct QTextCursor   %8.3f s  (%7.1f MB/s)\n", construct, mb / construct);
+    std::printf("  read                 %8.3f s  (%7.1f MB/s)\n", read, mb / read);
+    std::printf("  read / (bare + direct) = %.2f  (target at most 1.5)\n", read / (bare + construct));
+    const QString readText = document.toRawText();
+    const QString directText = direct.toRawText();
+    int firstDifference = 0;
+    while (firstDifference < readText.size() && firstDifference < directText.size()
+           && readText.at(firstDifference) == directText.at(firstDifference))
+        ++firstDifference;
+    if (readText == directText)
+        std::printf("  same text: yes");
+    else
+        std::printf("  same text: NO, from character %d: \"%s\" read, \"%s\" built", firstDifference,
+                    qPrintable(readText.mid(firstDifference, 20)), qPrintable(directText.mid(firstDifference, 20)));
+    std::printf("; peak resident set grew by %ld KB during read\n", after - before);
+    return read / mb;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    QApplication application(argc, argv);
+    const int megabytes = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 4;
+
+    const double smallPerMb = measure(megabytes / 2);
+    const double largePerMb = measure(megabytes);
+    std::printf("seconds per MB: %.3f at %d MB, %.3f at %d MB (linear growth keeps these close)\n", smallPerMb,
+                megabytes / 2, largePerMb, megabytes);
+    return 0;
+}
