@@ -36,6 +36,12 @@ inline bool isInvalidCharacter(QChar c)
 
 } // namespace
 
+// Words whose whole effect is to append characters to the pending text.
+bool VLMTextRtfReaderPrivate::onlyAddsCharacters(Keyword id)
+{
+    return id == Keyword::U || id == Keyword::HexEscape || !specialCharacter(id).isNull();
+}
+
 int VLMTextRtfReaderPrivate::handleTextKeyword(Keyword id, bool hasParameter, int parameter)
 {
     if (id == Keyword::Ansicpg) {

@@ -97,6 +97,7 @@ public:
     bool appendChunk(qint64 maxSize);
     void runMainLoop();
     int readControlWord();
+    void flushTextBefore(int identifier);
     int readHexRun();
     int handleTokenizerKeyword(Keyword id, bool hasParameter, int parameter);
     int readUnicodeCharacter(bool hasParameter, int parameter);
@@ -119,6 +120,7 @@ public:
 
     // ---- Text decoding and insertion (textinsertion.cpp)
     int handleTextKeyword(Keyword id, bool hasParameter, int parameter);
+    static bool onlyAddsCharacters(Keyword id);
     void filterInvalidChars();
     void insertBodyText();
     void prepareParagraph();

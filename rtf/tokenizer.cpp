@@ -38,14 +38,22 @@ inline bool endsTextRun(char c)
 
 } // namespace
 
-// Reads one line of at most maxSize - 1 bytes onto the end of the buffer.
+// Reads one line of at most maxSize - 1 bytes onto the end of the buffer, as
+// QIODevice::readLine would. The line is peeked and then read in one piece:
+// readLine itself goes byte by byte on unbuffered devices such as QBuffer.
 bool VLMTextRtfReaderPrivate::appendChunk(qint64 maxSize)
 {
-    if (device->atEnd())
+    if (device->atEnd() || maxSize < 2)
         return false;
     const int oldSize = inputBuffer.size();
-    inputBuffer.resize(oldSize + int(maxSize));
-    const qint64 got = device->readLine(inputBuffer.data() + oldSize, maxSize);
+    inputBuffer.resize(oldSize + int(maxSize - 1));
+    char *chunk = inputBuffer.data() + oldSize;
+    qint64 got = device->peek(chunk, maxSize - 1);
+    if (got > 0) {
+        if (const void *lineFeed = std::memchr(chunk, '\n', size_t(got)))
+            got = static_cast<const char *>(lineFeed) - chunk + 1;
+        got = device->read(chunk, got);
+    }
     inputBuffer.resize(oldSize + int(std::max<qint64>(got, 0)));
     return got > 0;
 }
@@ -123,7 +131,6 @@ void VLMTextRtfReaderPrivate::runMainLoop()
             skipBytes(1);
             break;
         case '\\':
-            flushText();
             noteError(readControlWord());
             break;
         case '{':
@@ -188,6 +195,7 @@ int VLMTextRtfReaderPrivate::readControlWord()
     peekByte(LexingWindow);
     const int window = std::min(inputBuffer.size() - readPosition, LexingWindow);
     if (window < 2) {
+        flushText();
         skipBytes(1);
         return UnexpectedEndOfFile;
     }
@@ -202,6 +210,7 @@ int VLMTextRtfReaderPrivate::readControlWord()
         if (taken >= window) {
             // Too long to be a word, or cut off by the end of the input: the
             // backslash and the letters are passed over.
+            flushText();
             skipBytes(1);
             bool ok = true;
             while (isLetter(peekByte(0, &ok)) && ok)
@@ -224,13 +233,26 @@ int VLMTextRtfReaderPrivate::readControlWord()
             ++taken;
         parameter = hasParameter ? qint32(negative ? 0u - value : value) : 0;
         const int id = lookupKeyword(word, letters);
+        flushTextBefore(id);
         skipBytes(taken);
         return dispatchKeyword(id, hasParameter, parameter);
     }
 
     const int id = lookupKeyword(word, 2);
+    flushTextBefore(id);
     skipBytes(taken);
     return dispatchKeyword(id, false, 0);
+}
+
+// Pending text is flushed before every control word. Body text may wait
+// across words that only add characters (escapes, \u, special characters):
+// they change no format, so one insertion of the whole run reads the same.
+void VLMTextRtfReaderPrivate::flushTextBefore(int identifier)
+{
+    const bool bodyText = destination == Destination::BodyText || destination == Destination::FieldResult;
+    if (bodyText && skipCounter == 0 && identifier >= 0 && onlyAddsCharacters(Keyword(identifier)))
+        return;
+    flushText();
 }
 
 int VLMTextRtfReaderPrivate::handleTokenizerKeyword(Keyword id, bool hasParameter, int parameter)
