@@ -3,15 +3,16 @@
 #include "../textrtfreader_p.h"
 
 #include <QBrush>
-#include <QFontDatabase>
-#include <QHash>
 #include <QPen>
 
-#include <algorithm>
 #include <climits>
-#include <cstdlib>
-#include <iterator>
-#include <vector>
+
+#if __has_include("fontresolver.h")
+#include "fontresolver.h"
+#define VLM_HAVE_FONT_RESOLVER 1
+#else
+#define VLM_HAVE_FONT_RESOLVER 0
+#endif
 
 namespace {
 
@@ -64,81 +65,20 @@ bool isIndexOf(const QVector<QColor> &table, int index)
     return index >= 0 && index < table.size();
 }
 
-// The weights a family offers; a family the font database does not know
-// stands for light, normal and bold.
-std::vector<int> offeredWeights(const QString &family)
-{
-    QFontDatabase database;
-    std::vector<int> weights;
-    const QStringList styles = database.styles(family);
-    for (const QString &style : styles) {
-        const int weight = database.weight(family, style);
-        if (weight >= 0)
-            weights.push_back(weight);
-    }
-    if (weights.empty())
-        weights = {QFont::Light, QFont::Normal, QFont::Bold};
-    std::sort(weights.begin(), weights.end());
-    weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
-    return weights;
-}
-
-// The weight of the family that best serves a request: bold requests (above
-// medium) never get a weight of medium or less, and normal requests never more.
-int chooseWeight(const QString &family, int weight)
-{
-    constexpr int medium = QFont::Medium;
-    const std::vector<int> weights = offeredWeights(family);
-    if (std::binary_search(weights.begin(), weights.end(), weight))
-        return weight;
-    if (weights.size() == 1) {
-        const int only = weights.front();
-        if (weight <= medium)
-            return only <= medium ? only : int(QFont::Normal);
-        return only > medium ? only : int(QFont::Bold);
-    }
-    const auto nearest = [&weights, weight](int best, int distance) {
-        for (const int offered : weights) {
-            if (std::abs(weight - offered) < distance) {
-                distance = std::abs(weight - offered);
-                best = offered;
-            }
-        }
-        return best;
-    };
-    if (weight > medium) {
-        const auto heavier = std::lower_bound(weights.begin(), weights.end(), weight);
-        if (heavier != weights.end())
-            return *heavier;
-        const int best = nearest(QFont::Bold, 100);
-        return best > medium ? best : int(QFont::Bold);
-    }
-    const auto lighter = std::upper_bound(weights.begin(), weights.end(), int(QFont::Normal));
-    if (lighter != weights.begin() && *std::prev(lighter) != 0)
-        return *std::prev(lighter);
-    const int best = nearest(QFont::Normal, 87);
-    return best <= medium ? best : int(QFont::Normal);
-}
-
-// Answers are kept for the process: a family's weights do not change while
-// it runs. Only families named by the input are asked for.
-int closestWeight(const QString &family, int weight)
-{
-    static QHash<QString, int> cache;
-    const QString key = family + QString::number(weight);
-    const auto cached = cache.constFind(key);
-    if (cached != cache.constEnd())
-        return *cached;
-    const int chosen = chooseWeight(family, weight);
-    cache.insert(key, chosen);
-    return chosen;
-}
-
+// Bold asks the font resolver, which lives with the font table, for the
+// weight the family really offers. Built without it, the requested weight
+// stands, as it does for a format without a family.
 int boldWeight(const QTextCharFormat &format, bool on)
 {
     const int weight = on ? QFont::Bold : QFont::Normal;
     const QString family = format.stringProperty(QTextFormat::FontFamily);
-    return family.isEmpty() ? weight : closestWeight(family, weight);
+    if (family.isEmpty())
+        return weight;
+#if VLM_HAVE_FONT_RESOLVER
+    return VLMFontResolver::closestAvailableWeight(family, weight);
+#else
+    return weight;
+#endif
 }
 
 // Index 0 is the automatic colour whatever the table holds there.

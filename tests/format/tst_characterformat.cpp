@@ -10,6 +10,14 @@
 
 #include <climits>
 
+#if __has_include("rtf/format/fontresolver.h")
+#include "rtf/format/fontcatalogue.h"
+#include "rtf/format/fontresolver.h"
+#define VLM_TEST_FONT_RESOLVER 1
+#else
+#define VLM_TEST_FONT_RESOLVER 0
+#endif
+
 namespace {
 
 // Entries: 0 automatic, 1 red, 2 revision colour 2, 3 white, 4 black,
@@ -62,6 +70,45 @@ void compareProperty(const QTextCharFormat &format, int property, const QVariant
     QCOMPARE(value, expected);
 }
 
+#if VLM_TEST_FONT_RESOLVER
+// Two families whose weights are known: one without a bold, one without a
+// regular weight.
+class WeightCatalogue : public VLMFontCatalogue
+{
+public:
+    QStringList families() const override
+    {
+        return {QStringLiteral("Semi Sans"), QStringLiteral("Thin Bold")};
+    }
+    QStringList styles(const QString &family) const override
+    {
+        if (family == QLatin1String("Semi Sans"))
+            return {QStringLiteral("Regular"), QStringLiteral("Semibold")};
+        if (family == QLatin1String("Thin Bold"))
+            return {QStringLiteral("Light"), QStringLiteral("Bold")};
+        return {};
+    }
+    int weight(const QString &family, const QString &style) const override
+    {
+        Q_UNUSED(family)
+        if (style == QLatin1String("Regular"))
+            return QFont::Normal;
+        if (style == QLatin1String("Semibold"))
+            return QFont::DemiBold;
+        if (style == QLatin1String("Light"))
+            return QFont::Light;
+        return style == QLatin1String("Bold") ? int(QFont::Bold) : -1;
+    }
+    Match match(const QFont &font) const override
+    {
+        Match found;
+        found.family = font.family();
+        found.exact = families().contains(found.family);
+        return found;
+    }
+};
+#endif
+
 } // namespace
 
 class TestCharacterFormat : public QObject
@@ -78,6 +125,8 @@ private slots:
     void plainResetsFontState();
     void boldFollowsTheFamily_data();
     void boldFollowsTheFamily();
+    void boldTakesTheWeightTheFamilyOffers_data();
+    void boldTakesTheWeightTheFamilyOffers();
     void limitsAreAbsorbed();
 };
 
@@ -398,6 +447,37 @@ void TestCharacterFormat::boldFollowsTheFamily()
     QVERIFY(result.ok);
     const QTextCharFormat format = result.charFormatOf(QStringLiteral("x"));
     QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(weight));
+}
+
+void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<int>("weight");
+
+    QTest::newRow("semibold serves bold") << QStringLiteral("Semi Sans") << QByteArray("\\b") << 63;
+    QTest::newRow("regular serves normal") << QStringLiteral("Semi Sans") << QByteArray("\\b0") << 50;
+    QTest::newRow("light serves normal") << QStringLiteral("Thin Bold") << QByteArray("\\b0") << 25;
+    QTest::newRow("bold serves bold") << QStringLiteral("Thin Bold") << QByteArray("\\b") << 75;
+}
+
+void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers()
+{
+#if VLM_TEST_FONT_RESOLVER
+    QFETCH(QString, family);
+    QFETCH(QByteArray, words);
+    QFETCH(int, weight);
+
+    VLMFontResolver::setCatalogue(std::unique_ptr<VLMFontCatalogue>(new WeightCatalogue));
+    QTextCharFormat defaults;
+    defaults.setFontFamily(family);
+    const RtfResult result = readWithDefaults("{\\rtf1\\plain" + words + " x}", defaults);
+    VLMFontResolver::setCatalogue(nullptr);
+    QVERIFY(result.ok);
+    QCOMPARE(result.charFormatOf(QStringLiteral("x")).property(QTextFormat::FontWeight), QVariant(weight));
+#else
+    QSKIP("built without the font resolver");
+#endif
 }
 
 void TestCharacterFormat::limitsAreAbsorbed()
