@@ -14,6 +14,10 @@ int componentValue(bool hasParameter, int parameter)
 
 const char paletteProperty[] = "RgbToHighDefColorPalette";
 
+// Far more colours than any document uses; entries past it are dropped so that
+// a run of semicolons cannot grow the tables without end.
+constexpr int MaxColourEntries = 1 << 20;
+
 } // namespace
 
 int VLMTextRtfReaderPrivate::handleColourTableKeyword(Keyword id, bool hasParameter, int parameter)
@@ -99,7 +103,8 @@ void VLMTextRtfReaderPrivate::flushColourTableText()
     const bool endsEntry = pendingText.contains(QLatin1Char(';'));
     if (destination == Destination::ExpandedColourTable) {
         if (endsEntry) {
-            highPrecisionColourTable.append(currentHighPrecisionColour);
+            if (highPrecisionColourTable.size() < MaxColourEntries)
+                highPrecisionColourTable.append(currentHighPrecisionColour);
             currentHighPrecisionColour = VLMHighPrecisionColorType();
         }
         return;
@@ -108,7 +113,7 @@ void VLMTextRtfReaderPrivate::flushColourTableText()
     // written for it.
     if (pendingText == QLatin1String(";") && colourTable.isEmpty())
         colourTable.append(QColor());
-    else if (endsEntry)
+    else if (endsEntry && colourTable.size() < MaxColourEntries)
         colourTable.append(currentColour);
     currentColour = QColor();
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 using ColourList = QVector<QColor>;
+using Palette = VLMRgbToHighPrecisionMap;
 
 namespace {
 
@@ -69,6 +70,7 @@ private slots:
     void colourTable_data();
     void colourTable();
     void colourKeywordsOutsideTable();
+    void tablesAreBounded();
 
     void classOperations_data();
     void classOperations();
@@ -163,6 +165,24 @@ void TestColourTable::colourKeywordsOutsideTable()
     const RtfResult result = readRtf("{\\rtf1 a;b\\red255;c}");
     QVERIFY(result.ok);
     QCOMPARE(result.text(), QStringLiteral("a;b;c"));
+}
+
+// A million entries is far beyond any document; a longer run of semicolons
+// adds nothing more.
+void TestColourTable::tablesAreBounded()
+{
+    const int limit = 1 << 20;
+    const QByteArray filler(limit - 1, ';');
+    const QByteArray rtf = "{\\rtf1{\\colortbl" + filler + "\\red1\\green2\\blue3;\\red4\\green5\\blue6;}"
+        + "{\\*\\expandedcolortbl" + filler + "\\cssrgb\\c1\\c2\\c3;\\csgray\\c9;}"
+        + "{\\ulc" + QByteArray::number(limit - 1) + " a}{\\ulc" + QByteArray::number(limit) + " b}}";
+    const RtfResult result = readRtf(rtf);
+    QVERIFY(result.ok);
+    QCOMPARE(result.charFormatOf(QStringLiteral("a")).colorProperty(QTextFormat::TextUnderlineColor), QColor(1, 2, 3));
+    QVERIFY(!result.charFormatOf(QStringLiteral("b")).hasProperty(QTextFormat::TextUnderlineColor));
+    const Palette palette = result.document->property(paletteName).value<Palette>();
+    QCOMPARE(palette.size(), 2);
+    QVERIFY(palette.value(qRgb(1, 2, 3)) == hpColour(2, 1, 2, 3));
 }
 
 void TestColourTable::classOperations_data()
@@ -273,8 +293,6 @@ void TestColourTable::gadgetPropertiesThroughVariant()
     QVERIFY(meta);
     QCOMPARE(meta->superClass(), &VLMHighPrecisionColor::staticMetaObject);
 }
-
-using Palette = VLMRgbToHighPrecisionMap;
 
 void TestColourTable::palette_data()
 {
