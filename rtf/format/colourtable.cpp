@@ -6,10 +6,11 @@
 
 namespace {
 
-// A colour component written without a value is at full intensity.
+// A colour component written without a value is at full intensity. Values
+// outside a byte are clamped here, as QColor would, only without its warning.
 int componentValue(bool hasParameter, int parameter)
 {
-    return hasParameter ? parameter : 255;
+    return hasParameter ? qBound(0, parameter, 255) : 255;
 }
 
 const char paletteProperty[] = "RgbToHighDefColorPalette";
@@ -29,7 +30,6 @@ int VLMTextRtfReaderPrivate::handleColourTableKeyword(Keyword id, bool hasParame
         currentColour = QColor();
         destination = Destination::ColourTable;
         break;
-    // QColor clamps components outside 0 to 255.
     case Keyword::Red:
         currentColour.setRed(componentValue(hasParameter, parameter));
         break;
