@@ -1,6 +1,7 @@
 #ifndef VLM_TEXTRTFREADER_P_H
 #define VLM_TEXTRTFREADER_P_H
 
+#include "format/highprecisioncolor.h"
 #include "keywords.h"
 #include "textrtfreader.h"
 
@@ -218,6 +219,11 @@ public:
     // ---- Colour table
     QVector<QColor> colourTable;
     QColor currentColour = Qt::black;
+    // The expanded colour table, written by its keywords and flushes; read
+    // when the palette is published.
+    QVector<VLMHighPrecisionColorType> highPrecisionColourTable;
+    VLMHighPrecisionColorType currentHighPrecisionColour;
+    int componentIndex = 0;  // the next \c component: 0 red, 1 green, 2 blue, 3 fourth
 
     // ---- Paragraph state: written by paragraph and table words
     bool tableDepthApplied = false;

@@ -1,10 +1,282 @@
 // Character formatting of the text being read.
+#include "../formatproperties.h"
 #include "../textrtfreader_p.h"
+
+#include <QBrush>
+#include <QPen>
+
+#include <climits>
+
+#if __has_include("fontresolver.h")
+#include "fontresolver.h"
+#define VLM_HAVE_FONT_RESOLVER 1
+#else
+#define VLM_HAVE_FONT_RESOLVER 0
+#endif
+
+namespace {
+
+// The writing application marks revised text with these colours; text in one
+// of them carries the revision level instead of the colour.
+const QColor revisionColours[] = {
+    QColor(251, 0, 23),
+    QColor(16, 128, 214),
+    QColor(48, 150, 3),
+    QColor(218, 102, 7),
+    QColor(128, 34, 175),
+};
+
+// The 1-based revision level a colour stands for, or 0 for none. An exact
+// match wins over one on red, green and blue alone.
+int revisionLevelOf(const QColor &colour)
+{
+    constexpr int count = int(sizeof(revisionColours) / sizeof(revisionColours[0]));
+    for (int i = 0; i < count; ++i) {
+        if (colour == revisionColours[i])
+            return i + 1;
+    }
+    const QRgb rgb = colour.rgb();
+    for (int i = 0; i < count; ++i) {
+        if (rgb == revisionColours[i].rgb())
+            return i + 1;
+    }
+    return 0;
+}
+
+QBrush solidBrush(const QColor &colour)
+{
+    return QBrush(colour, Qt::SolidPattern);
+}
+
+// Outlined glyphs are drawn with the pen and not filled.
+QBrush transparentBrush()
+{
+    return QBrush(QColor(Qt::transparent), Qt::SolidPattern);
+}
+
+void setOutline(QTextCharFormat &format, const QColor &colour)
+{
+    format.setProperty(QTextFormat::TextOutline, QPen(colour));
+    format.setProperty(QTextFormat::ForegroundBrush, transparentBrush());
+}
+
+bool isIndexOf(const QVector<QColor> &table, int index)
+{
+    return index >= 0 && index < table.size();
+}
+
+// Bold asks the font resolver, which lives with the font table, for the
+// weight the family really offers. Built without it, the requested weight
+// stands, as it does for a format without a family.
+int boldWeight(const QTextCharFormat &format, bool on)
+{
+    const int weight = on ? QFont::Bold : QFont::Normal;
+    const QString family = format.stringProperty(QTextFormat::FontFamily);
+    if (family.isEmpty())
+        return weight;
+#if VLM_HAVE_FONT_RESOLVER
+    return VLMFontResolver::closestAvailableWeight(family, weight);
+#else
+    return weight;
+#endif
+}
+
+// Index 0 is the automatic colour whatever the table holds there.
+void applyTextColour(QTextCharFormat &format, const QVector<QColor> &table, int index)
+{
+    if (!isIndexOf(table, index))
+        return;
+    const QColor &colour = table.at(index);
+    if (format.hasProperty(QTextFormat::TextOutline)) {
+        setOutline(format, colour);
+        return;
+    }
+    if (index != 0) {
+        if (const int level = revisionLevelOf(colour)) {
+            format.setProperty(VLMTextFormat::TextRevisionLevel, level);
+            return;
+        }
+        format.setProperty(QTextFormat::ForegroundBrush, solidBrush(colour));
+    } else {
+        format.clearProperty(QTextFormat::ForegroundBrush);
+    }
+    format.clearProperty(VLMTextFormat::TextRevisionLevel);
+}
+
+// Writers put white at index 1 and black or the automatic colour at index 0
+// to mean "no background"; anywhere else a colour is a real background.
+void applyBackgroundColour(QTextCharFormat &format, const QVector<QColor> &table, int index)
+{
+    if (!isIndexOf(table, index))
+        return;
+    const QColor &colour = table.at(index);
+    bool none = false;
+    if (index == 1)
+        none = colour == QColor(Qt::white);
+    else if (index == 0)
+        none = colour == QColor(Qt::black) || !colour.isValid();
+    if (none)
+        format.clearProperty(QTextFormat::BackgroundBrush);
+    else
+        format.setProperty(QTextFormat::BackgroundBrush, solidBrush(colour));
+}
+
+// Outline moves the text colour to the pen and back.
+void applyOutline(QTextCharFormat &format, bool on)
+{
+    if (on) {
+        const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush)
+            ? format.brushProperty(QTextFormat::ForegroundBrush).color()
+            : QColor(Qt::black);
+        setOutline(format, colour);
+        return;
+    }
+    const QColor colour = format.hasProperty(QTextFormat::TextOutline)
+        ? format.penProperty(QTextFormat::TextOutline).color()
+        : QColor(Qt::black);
+    format.setProperty(QTextFormat::ForegroundBrush, solidBrush(colour));
+    format.clearProperty(QTextFormat::TextOutline);
+}
+
+// The document's default format with every font property spelt out, while
+// text that belongs to an inline note stays marked as such.
+QTextCharFormat plainFormat(const QTextCharFormat &current, const QTextCharFormat &defaults)
+{
+    const bool inAnnotation = current.boolProperty(VLMTextFormat::InlineAnnotationText);
+    const bool inFootnote = current.boolProperty(VLMTextFormat::InlineFootnoteText);
+
+    QTextCharFormat format = defaults;
+    for (const int property : {int(QTextFormat::ForegroundBrush), int(QTextFormat::BackgroundBrush),
+                               int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
+                               int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle),
+                               int(QTextFormat::FontOverline), int(QTextFormat::FontStrikeOut),
+                               int(QTextFormat::TextOutline)})
+        format.clearProperty(property);
+
+    QFont font = format.font();
+    font.setStrikeOut(false);
+    font.setOverline(false);
+    format.setFont(font);
+
+    if (inAnnotation)
+        format.setProperty(VLMTextFormat::InlineAnnotationText, true);
+    if (inFootnote)
+        format.setProperty(VLMTextFormat::InlineFootnoteText, true);
+    return format;
+}
+
+} // namespace
 
 int VLMTextRtfReaderPrivate::handleCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter)
 {
-    Q_UNUSED(id)
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
+    const bool on = isOn(hasParameter, parameter);
+    const int number = hasParameter ? parameter : 0;
+
+    switch (id) {
+    case Keyword::Plain:
+        charFormat = plainFormat(charFormat, defaultCharFormat);
+        // Escapes are decoded in the document's code page again.
+        currentFontNumber = defaultFontNumber;
+        fontCodePage = -1;
+        break;
+    case Keyword::B:
+        charFormat.setProperty(QTextFormat::FontWeight, boldWeight(charFormat, on));
+        break;
+    case Keyword::I:
+        charFormat.setProperty(QTextFormat::FontItalic, on);
+        break;
+    case Keyword::Ul:
+    case Keyword::Ulw:
+    case Keyword::Uldb:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle,
+                               int(on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline));
+        break;
+    case Keyword::Ulnone:
+        charFormat.clearProperty(QTextFormat::TextUnderlineStyle);
+        charFormat.clearProperty(QTextFormat::TextUnderlineColor);
+        break;
+    // These styles take no switch: a parameter of 0 still sets them.
+    case Keyword::Uld:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DotLine));
+        break;
+    case Keyword::Uldash:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashUnderline));
+        break;
+    case Keyword::Uldashd:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashDotLine));
+        break;
+    case Keyword::Uldashdd:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashDotDotLine));
+        break;
+    case Keyword::Ulwave:
+        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::WaveUnderline));
+        break;
+    case Keyword::Ulc:
+        if (isIndexOf(colourTable, number))
+            charFormat.setProperty(QTextFormat::TextUnderlineColor, colourTable.at(number));
+        break;
+    case Keyword::Strike:
+    case Keyword::Striked:
+        charFormat.setProperty(QTextFormat::FontStrikeOut, on);
+        if (!on)
+            charFormat.clearProperty(VLMTextFormat::TextRevisionLevel);
+        break;
+    case Keyword::Sub:
+        charFormat.setProperty(QTextFormat::TextVerticalAlignment,
+                               int(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal));
+        break;
+    case Keyword::Super:
+        charFormat.setProperty(QTextFormat::TextVerticalAlignment,
+                               int(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal));
+        break;
+    case Keyword::Nosupersub:
+        charFormat.clearProperty(QTextFormat::TextVerticalAlignment);
+        break;
+    // Raised and lowered text keep their offset in half-points.
+    case Keyword::Up:
+        charFormat.setProperty(QTextFormat::TextVerticalAlignment, int(QTextCharFormat::AlignMiddle));
+        charFormat.setProperty(VLMTextFormat::TextBaselineOffset, number);
+        break;
+    case Keyword::Dn:
+        charFormat.setProperty(QTextFormat::TextVerticalAlignment, int(QTextCharFormat::AlignMiddle));
+        // INT_MIN has no negation; the furthest raise stands in for it.
+        charFormat.setProperty(VLMTextFormat::TextBaselineOffset, number == INT_MIN ? INT_MAX : -number);
+        break;
+    case Keyword::Outl:
+        applyOutline(charFormat, on);
+        break;
+    case Keyword::Strokec:
+        if (isIndexOf(colourTable, number))
+            setOutline(charFormat, colourTable.at(number));
+        break;
+    case Keyword::Caps:
+        charFormat.setProperty(QTextFormat::FontCapitalization, int(on ? QFont::AllUppercase : QFont::MixedCase));
+        break;
+    case Keyword::Scaps:
+        charFormat.setProperty(QTextFormat::FontCapitalization, int(on ? QFont::SmallCaps : QFont::MixedCase));
+        break;
+    // Half-points; sizes of a point or less fall back to 10 points.
+    case Keyword::Fs:
+        charFormat.setProperty(QTextFormat::FontPointSize, number > 2 ? number * 0.5 : 10.0);
+        break;
+    case Keyword::Cf:
+    case Keyword::Chcfpat:
+    case Keyword::Strikec:
+        applyTextColour(charFormat, colourTable, number);
+        break;
+    case Keyword::Cb:
+    case Keyword::Highlight:
+    case Keyword::Chcbpat:
+        applyBackgroundColour(charFormat, colourTable, number);
+        break;
+    case Keyword::Vlmrevlvl:
+        charFormat.setProperty(VLMTextFormat::TextRevisionLevel, number);
+        break;
+    case Keyword::Strokewidth:
+    case Keyword::Ltrch:
+    case Keyword::Rtlch:
+    default:
+        break;
+    }
     return NoError;
 }
