@@ -46,10 +46,10 @@ bool isRightToLeft(const QTextBlockFormat &format)
 }
 
 // Tab stops accumulate until "\pard", and every paragraph in between keeps
-// its own copy of the list; past this many stops a paragraph takes no more,
-// so that a run of "\tx...\par" cannot make the stored formats grow with the
-// square of the input.
-constexpr int maximumTabStops = 256;
+// its own copy of the list, so a run of "\tx...\par" would make the stored
+// formats grow with the square of the input. A paragraph takes at most as
+// many stops as word processors write for one (64); later ones are dropped.
+constexpr int maximumTabStops = 64;
 
 } // namespace
 

@@ -359,7 +359,7 @@ void TestParagraphFormat::tabStops()
 }
 
 // Every paragraph keeps its own copy of the accumulated stops, so their
-// number is bounded; the first ones are kept in order.
+// number is bounded at 64; the first ones are kept, in order.
 void TestParagraphFormat::tabStopsAreBounded()
 {
     QByteArray body;
@@ -371,7 +371,7 @@ void TestParagraphFormat::tabStopsAreBounded()
     const Tabs first = result.block(0).blockFormat().tabPositions();
     QCOMPARE(first, Tabs{tab(96.0 / 72.0)});
     const Tabs last = result.block(1999).blockFormat().tabPositions();
-    QCOMPARE(last.size(), 256);
+    QCOMPARE(last.size(), 64);
     for (int i = 0; i < last.size(); ++i)
         QCOMPARE(last.at(i).position, px((i + 1) * 20));
 }
