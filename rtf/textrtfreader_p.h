@@ -163,6 +163,22 @@ public:
     void attachLists();
     void publishColourPalette();
 
+    // ---- Paragraph formatting (format/paragraphformat.cpp)
+    void setParagraphProperty(int key, const QVariant &value);
+    void setLeftIndent(double px);
+    void setRightEdge(double px);
+    void setRightIndent(int twips);
+    void applyLineSpacing();
+    void endParagraph();
+    void endParagraphWithPageBreak();
+    void appendTabStop(int twips);
+
+    // ---- Page setup (format/pagesetup.cpp)
+    qint64 textWidth() const;  // twips
+
+    // ---- Lists
+    void applyListLevelIndent(Keyword id, int parameter);
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
