@@ -93,6 +93,7 @@ struct ResolverState
     QSet<QString> installedFamilies;
     QStringList familyList;              // the same families, in the catalogue's order
     QMap<QString, QString> lettersIndex; // letters-only name -> one family with it
+    int longestKey = 0;
 
     QHash<NameAndNumber, Resolution> resolutions;
     QHash<NameAndNumber, int> chosenWeights;
@@ -121,8 +122,10 @@ struct ResolverState
             // A family without letters has an empty key, which every name
             // would start with; it is found by its full name only.
             const QString key = VLMFontResolver::lettersOnly(family);
-            if (!key.isEmpty() && !lettersIndex.contains(key))
+            if (!key.isEmpty() && !lettersIndex.contains(key)) {
                 lettersIndex.insert(key, family);
+                longestKey = std::max(longestKey, int(key.size()));
+            }
         }
     }
 
@@ -132,6 +135,7 @@ struct ResolverState
         installedFamilies.clear();
         familyList.clear();
         lettersIndex.clear();
+        longestKey = 0;
         resolutions.clear();
         chosenWeights.clear();
         styleNames.clear();
@@ -317,8 +321,9 @@ QString installedFamilyMatch(const QString &name)
         if (same != index.cend())
             return same.value();
         // The longest indexed name that the name begins with: "Times New
-        // Roman PS" finds Times New Roman.
-        for (int length = key.size() - 1; length > 0; --length) {
+        // Roman PS" finds Times New Roman. No key is longer than the longest
+        // family's, which bounds the work for a very long name.
+        for (int length = std::min(key.size() - 1, state.longestKey); length > 0; --length) {
             const auto prefix = index.constFind(key.left(length));
             if (prefix != index.cend())
                 return prefix.value();

@@ -118,6 +118,7 @@ int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParamete
 void VLMTextRtfReaderPrivate::startFontEntry(int number)
 {
     if (!pendingText.isEmpty()) {
+        filterInvalidChars();
         registerFontEntry(pendingText);
         pendingText.clear();
     }
@@ -162,6 +163,7 @@ void VLMTextRtfReaderPrivate::registerFontEntry(const QString &text)
 void VLMTextRtfReaderPrivate::finishFontEntry()
 {
     if (!pendingText.isEmpty()) {
+        filterInvalidChars();
         registerFontEntry(pendingText);
         pendingText.clear();
     }

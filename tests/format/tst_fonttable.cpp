@@ -74,6 +74,8 @@ private slots:
     void defaultFont_data();
     void defaultFont();
     void storedFonts();
+    void invalidCharactersInNames_data();
+    void invalidCharactersInNames();
     void oddInput_data();
     void oddInput();
 };
@@ -157,6 +159,9 @@ void tst_FontTable::bodyFont_data()
     QTest::newRow("smallest font number") << QByteArray("{\\rtf1{\\fonttbl{\\f-2147483648 Arial;}}\\f-2147483648 x}")
                                           << "x" << "Arial" << int(Proportional);
 
+    QTest::newRow("skipped group inside an entry")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 02020603}Arial;}}\\f0 x}") << "x" << "Arial"
+        << int(Proportional);
     QTest::newRow("PostScript name") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Helvetica-Bold;}}\\f0 x}") << "x"
                                      << "Arial" << int(Proportional);
     QTest::newRow("name without semicolon") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial}}\\f0 x}") << "x" << "Arial"
@@ -439,6 +444,40 @@ void tst_FontTable::storedFonts()
     QCOMPARE(fonts.value(2).family(), QStringLiteral("Arial"));
 }
 
+void tst_FontTable::invalidCharactersInNames_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("removeInvalidChars");
+    QTest::addColumn<QString>("family");
+
+    // With a fallback other than the dialog font a missing name is kept as
+    // written, so the stored family shows the filtered text.
+    const QByteArray unicode = "{\\rtf1{\\fonttbl{\\f0 Non\\u133?such;}}\\f0 x}";
+    QTest::newRow("control character replaced") << unicode << false << QStringLiteral("Non\uFFFDsuch");
+    QTest::newRow("control character removed") << unicode << true << QStringLiteral("Nonsuch");
+    const QByteArray raw = "{\\rtf1{\\fonttbl{\\f0 Non\x85such;}}\\f0 x}";
+    QTest::newRow("raw control byte replaced") << raw << false << QStringLiteral("Non\uFFFDsuch");
+    QTest::newRow("raw control byte removed") << raw << true << QStringLiteral("Nonsuch");
+    const QByteArray flat = "{\\rtf1{\\fonttbl\\f0 Non\\u133?such\\fnil;\\f1 B;}\\f0 x}";
+    QTest::newRow("flat entry filtered when the next \\f ends it") << flat << false << QStringLiteral("Non\uFFFDsuch");
+    QTest::newRow("flat entry filtered, removed") << flat << true << QStringLiteral("Nonsuch");
+}
+
+void tst_FontTable::invalidCharactersInNames()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, removeInvalidChars);
+    QFETCH(QString, family);
+    std::unique_ptr<FixedFontCatalogue> catalogue = FixedFontCatalogue::standard();
+    catalogue->fallback = QStringLiteral("DejaVu Sans");
+    VLMFontResolver::setCatalogue(std::move(catalogue));
+    const RtfResult result = readRtf(rtf, removeInvalidChars);
+    VLMFontResolver::setCatalogue(FixedFontCatalogue::standard());
+    QVERIFY(result.ok);
+    QCOMPARE(result.text(), QStringLiteral("x"));
+    QCOMPARE(result.charFormatOf(QStringLiteral("x")).stringProperty(QTextFormat::FontFamily), family);
+}
+
 void tst_FontTable::oddInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -456,6 +495,10 @@ void tst_FontTable::oddInput_data()
     QTest::newRow("deeply nested entry") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{{{{{{Arial}}}}}}}};}}\\f0 x}") << true;
     QTest::newRow("skipped group in an entry") << QByteArray("{\\rtf1{\\fonttbl{\\f0{\\*\\panose 02020603}Arial;}}x}")
                                                << true;
+    QTest::newRow("very long name") << "{\\rtf1{\\fonttbl{\\f0 Arial" + QByteArray(200000, 'x') + ";}}\\f0 x}"
+                                    << true;
+    QTest::newRow("many keywords in one entry")
+        << "{\\rtf1{\\fonttbl{\\f0 " + QByteArray("a\\tab ").repeated(50000) + ";}}\\f0 x}" << true;
     QTest::newRow("only punctuation") << QByteArray("{\\rtf1{\\fonttbl{\\f0 -;}{\\f1 ---;}{\\f2 ;;;}}\\f0 a\\f1 b}")
                                       << true;
 }
