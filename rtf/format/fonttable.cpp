@@ -114,7 +114,11 @@ int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParamete
 }
 
 // \f N inside the font table. In a flat table (\f0 Arial;\f1 Times;) no group
-// end closes an entry, so the next \f does.
+// end closes an entry, so the next \f does. The entry is registered even when
+// its number already has a font (from an alternative name, or an earlier
+// table): registration keeps that font unless the new name is found, and
+// leaving the text pending would glue it to the next entry's name.
+// Kept font-table text is filtered here, when it is taken.
 void VLMTextRtfReaderPrivate::startFontEntry(int number)
 {
     if (!pendingText.isEmpty()) {
