@@ -98,8 +98,11 @@ void VLMTextRtfReaderPrivate::flushText()
         pendingText.clear();
         return;
     }
-    filterInvalidChars();
     const DestinationHooks &hooks = hooksOf(destination);
+    // Kept text is filtered once, when its destination takes it: filtering
+    // all of it again at every control word would take quadratic time.
+    if (!hooks.keepsPendingText)
+        filterInvalidChars();
     if (hooks.flush)
         (this->*hooks.flush)();
     if (!hooks.keepsPendingText)

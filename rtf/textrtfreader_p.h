@@ -231,6 +231,10 @@ public:
     int currentFontNumber = 0;
     int defaultFontNumber = 0;
     int fontStyleHint = QFont::AnyStyle;
+    // \f and the group ends of the table register entries; \f in the body selects a font.
+    void startFontEntry(int number);
+    void selectFont(int number);
+    void registerFontEntry(const QString &text);
 
     // ---- Colour table
     QVector<QColor> colourTable;

@@ -1,5 +1,6 @@
 // Character formatting of the text being read.
 #include "../formatproperties.h"
+#include "fontresolver.h"
 #include "../textrtfreader_p.h"
 
 #include <QBrush>
@@ -7,12 +8,6 @@
 
 #include <climits>
 
-#if __has_include("fontresolver.h")
-#include "fontresolver.h"
-#define VLM_HAVE_FONT_RESOLVER 1
-#else
-#define VLM_HAVE_FONT_RESOLVER 0
-#endif
 
 namespace {
 
@@ -74,11 +69,7 @@ int boldWeight(const QTextCharFormat &format, bool on)
     const QString family = format.stringProperty(QTextFormat::FontFamily);
     if (family.isEmpty())
         return weight;
-#if VLM_HAVE_FONT_RESOLVER
     return VLMFontResolver::closestAvailableWeight(family, weight);
-#else
-    return weight;
-#endif
 }
 
 // Index 0 is the automatic colour whatever the table holds there.

@@ -1,15 +1,184 @@
 // The font table: numbered fonts with their families and code pages.
 #include "../textrtfreader_p.h"
+#include "fontresolver.h"
+
+namespace {
+
+// The Windows code page of an RTF character set; unknown sets are Western.
+int codePageForCharset(int charset)
+{
+    switch (charset) {
+    case 1: return 0;  // the system's ANSI code page
+    case 2: return 42; // symbol
+    case 77: return 10000;
+    case 78: return 10001;
+    case 79: return 10003;
+    case 80: return 10008;
+    case 81: return 10002;
+    case 83: return 10005;
+    case 84: return 10004;
+    case 85: return 10006;
+    case 86: return 10081;
+    case 87: return 10021;
+    case 88: return 10029;
+    case 89: return 10007;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return 1252;
+    }
+}
+
+} // namespace
 
 int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParameter, int parameter)
 {
     Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
-    if (id == Keyword::Fonttbl)
+    const bool inFontTable = destination == Destination::FontTable;
+    switch (id) {
+    case Keyword::Fonttbl:
         destination = Destination::FontTable;
+        break;
+    case Keyword::F:
+        if (inFontTable)
+            startFontEntry(parameter);
+        else
+            selectFont(parameter);
+        break;
+    case Keyword::Fcharset:
+        // The charset also decodes the rest of the entry's own name.
+        if (inFontTable) {
+            fontCodePage = codePageForCharset(parameter);
+            fontCodePages.insert(currentFontNumber, fontCodePage);
+        }
+        break;
+    case Keyword::Cpg:
+        if (inFontTable)
+            fontCodePages.insert(currentFontNumber, parameter);
+        break;
+    case Keyword::Deff:
+        defaultFontNumber = parameter;
+        break;
+    case Keyword::Fnil:
+    case Keyword::Fbidi:
+        fontStyleHint = QFont::AnyStyle;
+        break;
+    case Keyword::Froman:
+        fontStyleHint = QFont::Serif;
+        break;
+    case Keyword::Fswiss:
+        fontStyleHint = QFont::SansSerif;
+        break;
+    case Keyword::Fmodern:
+    case Keyword::Ftech:
+        fontStyleHint = QFont::TypeWriter;
+        break;
+    case Keyword::Fscript:
+    case Keyword::Fdecor:
+        fontStyleHint = QFont::Decorative;
+        break;
+    case Keyword::Fprq:
+        // A pitch given inside an entry reaches its font through the base
+        // font, which is taken from the current character format.
+        if (parameter == 1)
+            charFormat.setProperty(QTextFormat::FontFixedPitch, true);
+        else if (parameter == 2)
+            charFormat.setProperty(QTextFormat::FontFixedPitch, false);
+        else
+            charFormat.clearProperty(QTextFormat::FontFixedPitch);
+        break;
+    case Keyword::Falt:
+        // The alternative name is collected like any other entry text.
+    case Keyword::Af:
+    case Keyword::Loch:
+    case Keyword::Hich:
+    case Keyword::Dbch:
+        break;
+    default:
+        return AssertionError;
+    }
     return NoError;
 }
 
+// \f N inside the font table. In a flat table (\f0 Arial;\f1 Times;) no group
+// end closes an entry, so the next \f does. The entry is registered even when
+// its number already has a font (from an alternative name, or an earlier
+// table): registration keeps that font unless the new name is found, and
+// leaving the text pending would glue it to the next entry's name.
+// Kept font-table text is filtered here, when it is taken.
+void VLMTextRtfReaderPrivate::startFontEntry(int number)
+{
+    if (!pendingText.isEmpty()) {
+        filterInvalidChars();
+        registerFontEntry(pendingText);
+        pendingText.clear();
+    }
+    currentFontNumber = number;
+}
+
+// \f N in the body: only the family and the pitch of the font reach the text,
+// and its code page decodes the escaped bytes that follow.
+void VLMTextRtfReaderPrivate::selectFont(int number)
+{
+    currentFontNumber = number;
+    const auto font = fontTable.constFind(number);
+    if (font == fontTable.cend())
+        return;
+    charFormat.setProperty(QTextFormat::FontFamily, font->family());
+    charFormat.setProperty(QTextFormat::FontFixedPitch, font->fixedPitch());
+    fontCodePage = fontCodePages.value(number, -1);
+}
+
+void VLMTextRtfReaderPrivate::registerFontEntry(const QString &text)
+{
+    QString name = text.trimmed();
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+
+    // Keywords inside the entry (\fprq, \fs, ...) have acted on the current
+    // character format, so they reach the font through its base.
+    QFont base = charFormat.font();
+    base.setStyleHint(QFont::StyleHint(fontStyleHint), QFont::PreferDefault);
+
+    bool found = false;
+    const QFont font = VLMFontResolver::fontFromEntryName(name, fontStyleHint, base, found);
+    // A name that matches no installed family does not displace a font that
+    // the number already has (the alternative name of an entry, say).
+    if (found || !fontTable.contains(currentFontNumber))
+        fontTable.insert(currentFontNumber, font);
+    fontStyleHint = QFont::AnyStyle;
+}
+
+// Runs for every group that closes in the font table: each entry group and
+// the table's own group.
 void VLMTextRtfReaderPrivate::finishFontEntry()
 {
+    if (!pendingText.isEmpty()) {
+        filterInvalidChars();
+        registerFontEntry(pendingText);
+        pendingText.clear();
+    }
+    const auto defaultFont = fontTable.constFind(defaultFontNumber);
+    if (defaultFont != fontTable.cend()) {
+        defaultCharFormat.setProperty(QTextFormat::FontFamily, defaultFont->family());
+        defaultCharFormat.setProperty(QTextFormat::FontWeight, defaultFont->weight());
+        defaultCharFormat.setProperty(QTextFormat::FontFixedPitch, defaultFont->fixedPitch());
+    }
+    // The group restores the destination it was opened in; when that is not
+    // the font table, the table itself is closing.
+    if (!groupStack.empty() && groupStack.back().destination != Destination::FontTable)
+        currentFontNumber = 0;
 }

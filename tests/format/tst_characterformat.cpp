@@ -10,13 +10,8 @@
 
 #include <climits>
 
-#if __has_include("rtf/format/fontresolver.h")
 #include "rtf/format/fontcatalogue.h"
 #include "rtf/format/fontresolver.h"
-#define VLM_TEST_FONT_RESOLVER 1
-#else
-#define VLM_TEST_FONT_RESOLVER 0
-#endif
 
 namespace {
 
@@ -70,7 +65,6 @@ void compareProperty(const QTextCharFormat &format, int property, const QVariant
     QCOMPARE(value, expected);
 }
 
-#if VLM_TEST_FONT_RESOLVER
 // Two families whose weights are known: one without a bold, one without a
 // regular weight.
 class WeightCatalogue : public VLMFontCatalogue
@@ -107,7 +101,6 @@ public:
         return found;
     }
 };
-#endif
 
 } // namespace
 
@@ -463,7 +456,6 @@ void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers_data()
 
 void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers()
 {
-#if VLM_TEST_FONT_RESOLVER
     QFETCH(QString, family);
     QFETCH(QByteArray, words);
     QFETCH(int, weight);
@@ -475,9 +467,6 @@ void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers()
     VLMFontResolver::setCatalogue(nullptr);
     QVERIFY(result.ok);
     QCOMPARE(result.charFormatOf(QStringLiteral("x")).property(QTextFormat::FontWeight), QVariant(weight));
-#else
-    QSKIP("built without the font resolver");
-#endif
 }
 
 void TestCharacterFormat::limitsAreAbsorbed()
