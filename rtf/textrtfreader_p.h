@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -160,6 +162,11 @@ public:
     void attachLists();
     void publishColourPalette();
 
+    // ---- Pictures (objects/pictures.cpp), also used by PDF pictures
+    void resetImageBudget();
+    QString admitImage(const QImage &image);
+    QTextImageFormat addImageResource(const QImage &image, const QString &key);
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
@@ -234,6 +241,8 @@ public:
     int scaleX = -1;
     int scaleY = -1;
     int imageCounter = 0;
+    qint64 imagePixelsHeld = 0;    // pixels of the distinct images added during this read
+    QSet<QString> imageKeysHeld;   // the keys of those images
 
     // ---- PDF pictures
     QString pdfFileName;
