@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QImage>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -164,6 +163,7 @@ public:
 
     // ---- Pictures (objects/pictures.cpp), also used by PDF pictures
     void resetImageBudget();
+    qint64 imagePixelLimit() const;
     QString admitImage(const QImage &image);
     QTextImageFormat addImageResource(const QImage &image, const QString &key);
 
@@ -241,8 +241,7 @@ public:
     int scaleX = -1;
     int scaleY = -1;
     int imageCounter = 0;
-    qint64 imagePixelsHeld = 0;    // pixels of the distinct images added during this read
-    QSet<QString> imageKeysHeld;   // the keys of those images
+    qint64 imagePixelsRead = 0;    // pixels decoded or rendered during this read
 
     // ---- PDF pictures
     QString pdfFileName;

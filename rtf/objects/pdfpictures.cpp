@@ -42,7 +42,7 @@ void VLMTextRtfReaderPrivate::finishPdfPicture()
 {
     QImage image;
     if (!objectData.isEmpty())
-        image = VLMPdfRenderer::renderPdfPage(objectData, PdfResolution, QByteArray());
+        image = VLMPdfRenderer::renderPdfPage(objectData, PdfResolution, QByteArray(), imagePixelLimit());
     const QString key = admitImage(image);
     if (key.isEmpty()) {
         pdfFileName.clear();

@@ -2,6 +2,8 @@
 #ifndef VLM_PDFRENDERER_H
 #define VLM_PDFRENDERER_H
 
+#include "pictures.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -10,9 +12,11 @@ namespace VLMPdfRenderer {
 // Page 1 of the PDF rendered at the resolution (dots per inch) on white
 // paper, opened with the password. A null image when the bytes are empty,
 // the document cannot be loaded, is locked without the right password, or
-// has no page. A page that would render to more pixels than the picture
-// budget allows is rendered at the highest resolution within it.
-QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &password);
+// has no page. A page that would render to more than pixelLimit pixels (at
+// most the limit of one picture) is rendered at the highest resolution
+// within it; a null image when not even that fits.
+QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &password,
+                     qint64 pixelLimit = VLMPictures::MaxImagePixels);
 
 } // namespace VLMPdfRenderer
 

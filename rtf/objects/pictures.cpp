@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -70,8 +71,9 @@ QImage normalisedImage(QImage image)
     return image;
 }
 
-QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat)
+QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
 {
+    pixelLimit = std::min(pixelLimit, MaxImagePixels);
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -83,7 +85,7 @@ QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *
 
     // The size a header declares is known before any pixel is allocated.
     const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > MaxImagePixels)
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelLimit)
         return QImage();
     // Asked before reading: once its data is consumed, a reader that
     // recognised the format by the content no longer names it.
@@ -91,21 +93,21 @@ QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *
     QImage image = reader.read();
     // A reader that could not tell the size beforehand is held to the
     // budget afterwards.
-    if (image.isNull() || qint64(image.width()) * image.height() > MaxImagePixels)
+    if (image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
         return QImage();
     if (detectedFormat)
         *detectedFormat = name;
     return normalisedImage(std::move(image));
 }
 
-QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat)
+QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
 {
     if (!format.isEmpty()) {
-        QImage image = readImage(bytes, format, detectedFormat);
+        QImage image = readImage(bytes, format, detectedFormat, pixelLimit);
         if (!image.isNull())
             return image;
     }
-    return readImage(bytes, QByteArray(), detectedFormat);
+    return readImage(bytes, QByteArray(), detectedFormat, pixelLimit);
 }
 
 QString imageKey(const QImage &image)
@@ -195,24 +197,24 @@ void VLMTextRtfReaderPrivate::flushMathMLSource()
 
 void VLMTextRtfReaderPrivate::resetImageBudget()
 {
-    imagePixelsHeld = 0;
-    imageKeysHeld.clear();
+    imagePixelsRead = 0;
 }
 
-// The key under which the image may be added, or an empty key when a new
-// image would take the read past its pixel budget. An image already held
-// costs nothing more: it shares the resource.
+// How many pixels the next picture may have: the limit of one image, or
+// what is left of the read's budget.
+qint64 VLMTextRtfReaderPrivate::imagePixelLimit() const
+{
+    return std::min(VLMPictures::MaxImagePixels, VLMPictures::MaxReadImagePixels - imagePixelsRead);
+}
+
+// Counts a decoded or rendered image against the read's budget and returns
+// its key; a null image counts nothing and has no key.
 QString VLMTextRtfReaderPrivate::admitImage(const QImage &image)
 {
-    const QString key = VLMPictures::imageKey(image);
-    if (key.isEmpty() || imageKeysHeld.contains(key))
-        return key;
-    const qint64 pixels = qint64(image.width()) * image.height();
-    if (pixels > VLMPictures::MaxReadImagePixels - imagePixelsHeld)
+    if (image.isNull())
         return QString();
-    imagePixelsHeld += pixels;
-    imageKeysHeld.insert(key);
-    return key;
+    imagePixelsRead += qint64(image.width()) * image.height();
+    return VLMPictures::imageKey(image);
 }
 
 // The image becomes a resource of the document being written, which inside
@@ -234,7 +236,8 @@ void VLMTextRtfReaderPrivate::finishPicture()
         return;
 
     QByteArray detectedFormat;
-    const QImage image = VLMPictures::loadImage(objectData, pictureFormat.toLatin1(), &detectedFormat);
+    const QImage image =
+        VLMPictures::loadImage(objectData, pictureFormat.toLatin1(), &detectedFormat, imagePixelLimit());
     if (!detectedFormat.isEmpty())
         pictureFormat = QString::fromLatin1(detectedFormat);
 

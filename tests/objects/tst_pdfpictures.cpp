@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -165,6 +166,7 @@ private slots:
     void degeneratePageBox();
     void enormousPageStaysWithinBudget();
     void rendererResolution();
+    void readBudget();
     void pictureInCellDocument();
 };
 
@@ -352,6 +354,38 @@ void TestPdfPictures::rendererResolution()
     const QImage fitted = VLMPdfRenderer::renderPdfPage(pdf, INT_MAX, QByteArray());
     QVERIFY(!fitted.isNull());
     QVERIFY(qint64(fitted.width()) * fitted.height() <= VLMPictures::MaxImagePixels);
+    // A smaller limit lowers the resolution until the page fits.
+    const QImage small = VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray(), 100);
+    QVERIFY(!small.isNull());
+    QVERIFY(small.width() * small.height() <= 100);
+    QVERIFY(small.width() >= 9);
+    QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray(), 0).isNull());
+}
+
+void TestPdfPictures::readBudget()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    VLMTextRtfReaderPrivate d(nullptr);
+    d.document = &document;
+    d.cursor = &cursor;
+
+    // What is left of the read's budget bounds the rendered page.
+    d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
+    d.objectData = redHalfPage();
+    d.finishPdfPicture();
+    QCOMPARE(d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    const QVector<QTextImageFormat> images = imagesIn(&document);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].width(), 72.0);
+    QCOMPARE(images[0].height(), 72.0);
+
+    // With nothing left, the PDF picture is like one that cannot be read.
+    d.imagePixelsRead = VLMPictures::MaxReadImagePixels;
+    d.pdfFileName = QStringLiteral("late.pdf");
+    d.finishPdfPicture();
+    QCOMPARE(imagesIn(&document).size(), 1);
+    QVERIFY(d.pdfFileName.isEmpty());
 }
 
 void TestPdfPictures::pictureInCellDocument()

@@ -112,6 +112,7 @@ private slots:
     void largeImageWithinBudget();
     void vectorImageOverBudget();
     void readBudget();
+    void pixelLimit();
     void extremeParameters_data();
     void extremeParameters();
 };
@@ -581,28 +582,40 @@ void TestPictures::vectorImageOverBudget()
 void TestPictures::readBudget()
 {
     PictureState state;
-    const QByteArray first = encoded(patternImage(30, 20, 1), "png");
-    state.complete(first, QStringLiteral("PNG"));
-    QCOMPARE(state.d.imagePixelsHeld, qint64(600));
+    const QByteArray png = encoded(patternImage(30, 20, 1), "png");
+    state.complete(png, QStringLiteral("PNG"));
+    QCOMPARE(state.d.imagePixelsRead, qint64(600));
 
-    // With the budget spent, a new image is refused and an image already
-    // held is still shown, sharing its resource.
-    state.d.imagePixelsHeld = VLMPictures::MaxReadImagePixels;
+    // Every picture counts, a repeated one too: 600 more pixels fit exactly,
+    // and then nothing does.
+    state.d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 600;
+    state.complete(png, QStringLiteral("PNG"));
+    QCOMPARE(state.d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
     state.d.goalWidth = 50;
     state.d.goalHeight = 50;
-    state.complete(encoded(patternImage(30, 20, 2), "png"), QStringLiteral("PNG"));
+    state.d.pictureFileName = QStringLiteral("refused.png");
+    state.complete(png, QStringLiteral("PNG"));
+    // A refused picture is an undecodable one: its settings are used up.
     QCOMPARE(state.d.goalWidth, -1);
-    state.complete(first, QStringLiteral("PNG"));
+    QVERIFY(state.d.pictureFileName.isEmpty());
 
     const QVector<QTextImageFormat> images = imagesIn(&state.document);
     QCOMPARE(images.size(), 2);
-    QCOMPARE(images[0].name(), images[1].name());
     QCOMPARE(images[1].stringProperty(ImageFileName), QStringLiteral("Image2"));
 
-    // A new read starts with the whole budget.
+    // A read starts with the whole budget.
     state.d.resetImageBudget();
-    QCOMPARE(state.d.imagePixelsHeld, qint64(0));
-    QVERIFY(state.d.imageKeysHeld.isEmpty());
+    QCOMPARE(state.d.imagePixelsRead, qint64(0));
+    state.complete(png, QStringLiteral("PNG"));
+    QCOMPARE(imagesIn(&state.document).size(), 3);
+}
+
+void TestPictures::pixelLimit()
+{
+    const QByteArray png = encoded(patternImage(30, 20), "png");
+    QVERIFY(!VLMPictures::loadImage(png, "PNG", nullptr, 600).isNull());
+    QVERIFY(VLMPictures::loadImage(png, "PNG", nullptr, 599).isNull());
+    QVERIFY(VLMPictures::loadImage(png, QByteArray(), nullptr, 0).isNull());
 }
 
 void TestPictures::extremeParameters_data()
