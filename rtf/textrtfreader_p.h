@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QTextBlockFormat>
@@ -17,6 +16,7 @@
 #include <array>
 #include <vector>
 
+class QImage;
 class QIODevice;
 class QTextCursor;
 class QTextDocument;
