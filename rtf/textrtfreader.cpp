@@ -84,6 +84,7 @@ bool VLMTextRtfReader::read(QTextDocument *document, bool removeInvalidChars)
 
     d->destination = Destination::BodyText;
     d->imageCounter = 1;
+    d->resetImageBudget();
     d->firstErrorPosition = VLMRtfErrorPosition();
     d->errorCode = d->parseDocument();
 

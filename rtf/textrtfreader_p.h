@@ -17,6 +17,7 @@
 #include <array>
 #include <vector>
 
+class QImage;
 class QIODevice;
 class QTextCursor;
 class QTextDocument;
@@ -179,6 +180,12 @@ public:
     // ---- Lists
     void applyListLevelIndent(Keyword id, int parameter);
 
+    // ---- Pictures (objects/pictures.cpp), also used by PDF pictures
+    void resetImageBudget();
+    qint64 imagePixelLimit() const;
+    QString admitImage(const QImage &image);
+    QTextImageFormat addImageResource(const QImage &image, const QString &key);
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
@@ -262,6 +269,7 @@ public:
     int scaleX = -1;
     int scaleY = -1;
     int imageCounter = 0;
+    qint64 imagePixelsRead = 0;    // pixels decoded or rendered during this read
 
     // ---- PDF pictures
     QString pdfFileName;

@@ -1,15 +1,178 @@
-// Pictures.
+// Pictures: \pict groups whose PNG, JPEG or WMF bytes become document images.
+#include "pictures.h"
+
+#include "../formatproperties.h"
+#include "../textengine.h"
 #include "../textrtfreader_p.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Twips to pixels at the logical resolution, read once per process.
+double twipsToPixels(int twips)
+{
+    static const double pixelsPerPoint = VLMTextEngine::defaultDpi() / 72.0;
+    return twips / 20.0 * pixelsPerPoint;
+}
+
+// Truncated toward zero; a resolution far beyond any screen's cannot push a
+// length past the int range.
+int truncatedPixels(double pixels)
+{
+    if (pixels >= double(INT_MAX))
+        return INT_MAX;
+    if (pixels <= double(INT_MIN))
+        return INT_MIN;
+    return int(pixels);
+}
+
+// Halves round upward, as qRound does for positive values, but in doubles:
+// a scale near INT_MAX times a large size is far outside the int range.
+double roundedUp(double value)
+{
+    return std::floor(value + 0.5);
+}
+
+bool isJpegName(const QString &name)
+{
+    return name.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+namespace VLMPictures {
+
+QImage normalisedImage(QImage image)
+{
+    if (image.isNull())
+        return image;
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const qint64 lineBytes = image.bytesPerLine();
+    const qint64 pixelBytes = (qint64(image.width()) * image.depth() + 7) / 8;
+    if (pixelBytes < lineBytes) {
+        for (int y = 0; y < image.height(); ++y)
+            std::memset(image.scanLine(y) + pixelBytes, 0, size_t(lineBytes - pixelBytes));
+    }
+    return image;
+}
+
+QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
+{
+    pixelLimit = std::min(pixelLimit, MaxImagePixels);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer, format);
+    if (format.isEmpty())
+        reader.setAutoDetectImageFormat(true);
+    reader.setAutoTransform(true);
+
+    // The size a header declares is known before any pixel is allocated.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelLimit)
+        return QImage();
+    // Asked before reading: once its data is consumed, a reader that
+    // recognised the format by the content no longer names it.
+    const QByteArray name = reader.format();
+    QImage image = reader.read();
+    // A reader that could not tell the size beforehand is held to the
+    // budget afterwards.
+    if (image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
+        return QImage();
+    if (detectedFormat)
+        *detectedFormat = name;
+    return normalisedImage(std::move(image));
+}
+
+QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
+{
+    if (!format.isEmpty()) {
+        QImage image = readImage(bytes, format, detectedFormat, pixelLimit);
+        if (!image.isNull())
+            return image;
+    }
+    return readImage(bytes, QByteArray(), detectedFormat, pixelLimit);
+}
+
+QString imageKey(const QImage &image)
+{
+    if (image.isNull())
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md4);
+    const int lineBytes = image.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
+    const QByteArray digest = hash.result();
+    QString key;
+    key.reserve(digest.size() * 4);
+    for (int i = 0; i < digest.size(); ++i) {
+        if (i > 0)
+            key += QLatin1Char('-');
+        key += QStringLiteral("%1").arg(uint(uchar(digest.at(i))), 3, 10, QLatin1Char('0'));
+    }
+    return key;
+}
+
+} // namespace VLMPictures
 
 int VLMTextRtfReaderPrivate::handlePictureKeyword(Keyword id, bool hasParameter, int parameter)
 {
     Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
     switch (id) {
     case Keyword::Nonshppict:
+        // The alternative of a \shppict picture: read once, not twice.
         return skipGroup();
+    case Keyword::Shppict:
+        return NoError;
     case Keyword::Pict:
         destination = Destination::Picture;
+        dataMode = HexMode;
+        return NoError;
+    case Keyword::Pngblip:
+        pictureFormat = QStringLiteral("PNG");
+        dataMode = HexMode;
+        return NoError;
+    case Keyword::Jpegblip:
+        pictureFormat = QStringLiteral("JPEG");
+        dataMode = HexMode;
+        return NoError;
+    case Keyword::Wmetafile:
+        pictureFormat = QStringLiteral("WMF");
+        dataMode = HexMode;
+        return NoError;
+    case Keyword::Picscalex:
+        scaleX = parameter;
+        return NoError;
+    case Keyword::Picscaley:
+        scaleY = parameter;
+        return NoError;
+    case Keyword::Picw:
+        pictureWidth = parameter;
+        return NoError;
+    case Keyword::Pich:
+        pictureHeight = parameter;
+        return NoError;
+    case Keyword::Picwgoal:
+        goalWidth = truncatedPixels(twipsToPixels(parameter));
+        return NoError;
+    case Keyword::Pichgoal:
+        goalHeight = truncatedPixels(twipsToPixels(parameter));
         return NoError;
     case Keyword::Nisusfilename:
         destination = Destination::PictureFileName;
@@ -18,18 +181,107 @@ int VLMTextRtfReaderPrivate::handlePictureKeyword(Keyword id, bool hasParameter,
         destination = Destination::MathMLSource;
         return NoError;
     default:
-        return NoError;
+        return AssertionError;
     }
 }
 
 void VLMTextRtfReaderPrivate::flushPictureFileName()
 {
+    pictureFileName += pendingText;
 }
 
 void VLMTextRtfReaderPrivate::flushMathMLSource()
 {
+    mathMLSource += pendingText;
+}
+
+void VLMTextRtfReaderPrivate::resetImageBudget()
+{
+    imagePixelsRead = 0;
+}
+
+// How many pixels the next picture may have: the limit of one image, or
+// what is left of the read's budget.
+qint64 VLMTextRtfReaderPrivate::imagePixelLimit() const
+{
+    return std::min(VLMPictures::MaxImagePixels, VLMPictures::MaxReadImagePixels - imagePixelsRead);
+}
+
+// Counts a decoded or rendered image against the read's budget and returns
+// its key; a null image counts nothing and has no key.
+QString VLMTextRtfReaderPrivate::admitImage(const QImage &image)
+{
+    if (image.isNull())
+        return QString();
+    imagePixelsRead += qint64(image.width()) * image.height();
+    return VLMPictures::imageKey(image);
+}
+
+// The image becomes a resource of the document being written, which inside
+// a table cell is the cell's own document, and the returned format names it
+// and carries the current character format (an anchor, for instance).
+QTextImageFormat VLMTextRtfReaderPrivate::addImageResource(const QImage &image, const QString &key)
+{
+    cursor->document()->addResource(QTextDocument::ImageResource, QUrl(key), image);
+    QTextImageFormat format;
+    format.merge(charFormat);
+    format.setName(key);
+    return format;
 }
 
 void VLMTextRtfReaderPrivate::finishPicture()
 {
+    // A group without data leaves the settings for the picture that has it.
+    if (objectData.isEmpty())
+        return;
+
+    QByteArray detectedFormat;
+    const QImage image =
+        VLMPictures::loadImage(objectData, pictureFormat.toLatin1(), &detectedFormat, imagePixelLimit());
+    if (!detectedFormat.isEmpty())
+        pictureFormat = QString::fromLatin1(detectedFormat);
+
+    prepareParagraph();
+
+    const QString key = admitImage(image);
+    if (!key.isEmpty()) {
+        QTextImageFormat format = addImageResource(image, key);
+        // JPEG keeps the bytes as read, so that saving does not encode again.
+        if (isJpegName(pictureFormat))
+            format.setProperty(VLMTextFormat::ImageRawData, objectData);
+        format.setProperty(VLMTextFormat::ImageFormat, pictureFormat);
+        if (!pictureFileName.isEmpty()) {
+            format.setProperty(VLMTextFormat::ImageFileName, pictureFileName);
+        } else {
+            format.setProperty(VLMTextFormat::ImageFileName, QStringLiteral("Image%1").arg(imageCounter));
+            ++imageCounter;
+        }
+
+        double width = image.width();
+        double height = image.height();
+        if (goalWidth > 0 && goalHeight > 0) {
+            width = goalWidth;
+            height = goalHeight;
+        }
+        if (scaleX > 0 && scaleY > 0) {
+            width = roundedUp(scaleX * width / 100.0);
+            height = roundedUp(scaleY * height / 100.0);
+        }
+        format.setWidth(width);
+        format.setHeight(height);
+
+        if (!mathMLSource.isEmpty())
+            format.setProperty(VLMTextFormat::ImageMathML, mathMLSource);
+        cursor->insertImage(format);
+    }
+
+    mathMLSource.clear();
+    pictureFileName.clear();
+    pictureFormat.clear();
+    pictureWidth = -1;
+    pictureHeight = -1;
+    goalWidth = -1;
+    goalHeight = -1;
+    scaleX = -1;
+    scaleY = -1;
 }

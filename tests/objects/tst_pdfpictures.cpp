@@ -1,0 +1,416 @@
+#include "picturetest.h"
+
+#include "rtf/formatproperties.h"
+#include "rtf/objects/pdfrenderer.h"
+#include "rtf/objects/pictures.h"
+#include "rtf/textrtfreader_p.h"
+
+#include <QCryptographicHash>
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+using namespace VLMTextFormat;
+
+namespace {
+
+struct PdfPage
+{
+    QByteArray mediaBox;  // "0 0 72 72"
+    QByteArray content;   // page description operators
+};
+
+QByteArray rc4(const QByteArray &key, const QByteArray &data)
+{
+    uchar state[256];
+    for (int i = 0; i < 256; ++i)
+        state[i] = uchar(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + state[i] + uchar(key.at(i % key.size()))) & 0xFF;
+        std::swap(state[i], state[j]);
+    }
+    QByteArray out(data.size(), '\0');
+    for (int k = 0, i = 0, j = 0; k < data.size(); ++k) {
+        i = (i + 1) & 0xFF;
+        j = (j + state[i]) & 0xFF;
+        std::swap(state[i], state[j]);
+        out[k] = char(uchar(data.at(k)) ^ state[(state[i] + state[j]) & 0xFF]);
+    }
+    return out;
+}
+
+QByteArray md5(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
+}
+
+// The standard security handler, revision 2 (40-bit RC4): enough to make a
+// document that opens only with its user password.
+struct PdfLock
+{
+    QByteArray userPassword;
+    QByteArray ownerPassword;
+    QByteArray id = QByteArray::fromHex("0123456789abcdef0123456789abcdef");
+    QByteArray owner;
+    QByteArray user;
+    QByteArray key;
+
+    static QByteArray padded(const QByteArray &password)
+    {
+        static const QByteArray padding =
+            QByteArray::fromHex("28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a");
+        return (password + padding).left(32);
+    }
+    void compute()
+    {
+        owner = rc4(md5(padded(ownerPassword)).left(5), padded(userPassword));
+        key = md5(padded(userPassword) + owner + QByteArray::fromHex("fcffffff") + id).left(5);
+        user = rc4(key, padded(QByteArray()));
+    }
+    QByteArray encrypted(int objectNumber, const QByteArray &data) const
+    {
+        QByteArray objectKey = key;
+        objectKey += char(objectNumber & 0xFF);
+        objectKey += char((objectNumber >> 8) & 0xFF);
+        objectKey += char((objectNumber >> 16) & 0xFF);
+        objectKey += QByteArray(2, '\0');
+        return rc4(md5(objectKey).left(10), data);
+    }
+};
+
+// A PDF written out object by object with a correct cross-reference table.
+QByteArray pdfDocument(const QVector<PdfPage> &pages, const PdfLock *lock = nullptr)
+{
+    QVector<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < pages.size(); ++i)
+        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    for (int i = 0; i < pages.size(); ++i) {
+        const int contentNumber = 4 + 2 * i;
+        const QByteArray stream = lock ? lock->encrypted(contentNumber, pages[i].content) : pages[i].content;
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [" + pages[i].mediaBox + "] /Contents "
+                       + QByteArray::number(contentNumber) + " 0 R >>";
+        objects << "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream";
+    }
+    QByteArray trailerExtra;
+    if (lock) {
+        objects << "<< /Filter /Standard /V 1 /R 2 /O <" + lock->owner.toHex() + "> /U <" + lock->user.toHex()
+                       + "> /P -4 >>";
+        trailerExtra = " /Encrypt " + QByteArray::number(objects.size()) + " 0 R /ID [<" + lock->id.toHex() + "> <"
+            + lock->id.toHex() + ">]";
+    }
+
+    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    QVector<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" + trailerExtra
+        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// One page of 72 x 72 points, its left half red.
+QByteArray redHalfPage()
+{
+    return pdfDocument({{"0 0 72 72", "1 0 0 rg 0 0 36 72 re f"}});
+}
+
+QByteArray lockedPage()
+{
+    PdfLock lock;
+    lock.userPassword = "secret";
+    lock.ownerPassword = "owner";
+    lock.compute();
+    return pdfDocument({{"0 0 72 72", "1 0 0 rg 0 0 36 72 re f"}}, &lock);
+}
+
+QByteArray pdfGroup(const QByteArray &inner, const QByteArray &pdf)
+{
+    return "{\\*\\quorvelinpdf" + inner + "\r\n" + hexLines(pdf) + "}";
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 240 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
+
+bool isWhite(QRgb pixel)
+{
+    return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 240;
+}
+
+} // namespace
+
+class TestPdfPictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void onePagePicture();
+    void fileNames_data();
+    void fileNames();
+    void onlyTheFirstPageIsShown();
+    void lockedDocument();
+    void binaryData();
+    void pictureSettingsAreLeftAlone();
+    void unusableData_data();
+    void unusableData();
+    void degeneratePageBox();
+    void enormousPageStaysWithinBudget();
+    void rendererResolution();
+    void readBudget();
+    void pictureInCellDocument();
+};
+
+void TestPdfPictures::onePagePicture()
+{
+    const QByteArray pdf = redHalfPage();
+    const RtfResult result = readBody("a" + pdfGroup(QByteArray(), pdf) + "b");
+    QVERIFY(result.ok);
+    QCOMPARE(result.text(), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("b"));
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 1);
+    const QTextImageFormat &image = images[0];
+    QCOMPARE(image.width(), 144.0);
+    QCOMPARE(image.height(), 144.0);
+    QCOMPARE(image.property(ImagePdfData).toByteArray(), pdf);
+    QCOMPARE(image.stringProperty(ImageFileName), image.name());
+    QCOMPARE(image.name().size(), 63);
+    QVERIFY(!image.hasProperty(ImagePdfFileName));
+    QVERIFY(!image.hasProperty(ImageFormat));
+    QVERIFY(!image.hasProperty(ImageRawData));
+
+    const QImage page = resourceImage(result.document.get(), image.name());
+    QCOMPARE(page.size(), QSize(144, 144));
+    QCOMPARE(VLMPictures::imageKey(page), image.name());
+    QVERIFY(isRed(page.pixel(20, 72)));
+    QVERIFY(isWhite(page.pixel(120, 72)));
+}
+
+void TestPdfPictures::fileNames_data()
+{
+    const QByteArray pdf = redHalfPage();
+
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("pdfName");  // of the last PDF picture; null: none, named by its key
+
+    QTest::newRow("pdffilename names the picture")
+        << pdfGroup("{\\*\\pdffilename report.pdf}", pdf) << QStringLiteral("report.pdf");
+    QTest::newRow("without a name the key names it") << pdfGroup(QByteArray(), pdf) << QString();
+    QTest::newRow("the name gathers across groups")
+        << pdfGroup("{\\*\\pdffilename annual}{\\*\\pdffilename -report.pdf}", pdf) << QStringLiteral("annual-report.pdf");
+    QTest::newRow("a name before the group is used")
+        << "{\\*\\pdffilename early.pdf}" + pdfGroup(QByteArray(), pdf) << QStringLiteral("early.pdf");
+    QTest::newRow("the name is used up by one picture")
+        << pdfGroup("{\\*\\pdffilename first.pdf}", pdf) + pdfGroup(QByteArray(), pdf) << QString();
+    QTest::newRow("a PDF that cannot be read clears the name")
+        << pdfGroup("{\\*\\pdffilename bad.pdf}", QByteArray("%PDF-1.4 nothing else")) + pdfGroup(QByteArray(), pdf)
+        << QString();
+    QTest::newRow("a PDF group without data clears the name")
+        << "{\\*\\quorvelinpdf{\\*\\pdffilename none.pdf}}" + pdfGroup(QByteArray(), pdf) << QString();
+}
+
+void TestPdfPictures::fileNames()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, pdfName);
+
+    const RtfResult result = readBody(body);
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QVERIFY(!images.isEmpty());
+    const QTextImageFormat &image = images.last();
+    QCOMPARE(image.hasProperty(ImagePdfFileName), !pdfName.isNull());
+    QCOMPARE(image.stringProperty(ImagePdfFileName), pdfName.isNull() ? QString() : pdfName);
+    QCOMPARE(image.stringProperty(ImageFileName), pdfName.isNull() ? image.name() : pdfName);
+}
+
+void TestPdfPictures::onlyTheFirstPageIsShown()
+{
+    const QByteArray pdf = pdfDocument({{"0 0 72 72", "1 0 0 rg 0 0 36 72 re f"},
+                                        {"0 0 200 100", "0 0 1 rg 0 0 200 100 re f"}});
+    const RtfResult result = readBody(pdfGroup(QByteArray(), pdf));
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].width(), 144.0);
+    QCOMPARE(images[0].height(), 144.0);
+    const QImage page = resourceImage(result.document.get(), images[0].name());
+    QVERIFY(isRed(page.pixel(20, 72)));
+    QVERIFY(isWhite(page.pixel(120, 72)));
+}
+
+void TestPdfPictures::lockedDocument()
+{
+    const QByteArray pdf = lockedPage();
+    // The document is sound: its password opens it.
+    const QImage opened = VLMPdfRenderer::renderPdfPage(pdf, 144, "secret");
+    QCOMPARE(opened.size(), QSize(144, 144));
+    QVERIFY(isRed(opened.pixel(20, 72)));
+    QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray()).isNull());
+
+    const RtfResult result = readBody(pdfGroup("{\\*\\pdffilename locked.pdf}", pdf) + pdfGroup(QByteArray(), redHalfPage()));
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 1);
+    QVERIFY(!images[0].hasProperty(ImagePdfFileName));
+}
+
+void TestPdfPictures::binaryData()
+{
+    const QByteArray pdf = redHalfPage();
+    const RtfResult result = readBody("{\\*\\quorvelinpdf{\\*\\pdffilename raw.pdf}\\bin"
+                                      + QByteArray::number(pdf.size()) + " " + pdf + "}");
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].property(ImagePdfData).toByteArray(), pdf);
+    QCOMPARE(images[0].stringProperty(ImagePdfFileName), QStringLiteral("raw.pdf"));
+}
+
+void TestPdfPictures::pictureSettingsAreLeftAlone()
+{
+    const QByteArray png = encoded(patternImage(30, 20), "png");
+    const RtfResult result = readBody("{\\pict\\picwgoal1440\\pichgoal1440{\\*\\nisusfilename chart.png}\\pngblip}"
+                                      + pdfGroup(QByteArray(), redHalfPage()) + pict("\\pngblip", png)
+                                      + pict("\\pngblip", png));
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 3);
+    QCOMPARE(images[0].width(), 144.0);
+    QVERIFY(!images[0].hasProperty(ImageFormat));
+    QCOMPARE(images[1].width(), 96.0);
+    QCOMPARE(images[1].height(), 96.0);
+    QCOMPARE(images[1].stringProperty(ImageFileName), QStringLiteral("chart.png"));
+    // The PDF picture took no number either.
+    QCOMPARE(images[2].stringProperty(ImageFileName), QStringLiteral("Image1"));
+}
+
+void TestPdfPictures::unusableData_data()
+{
+    const QByteArray pdf = redHalfPage();
+
+    QTest::addColumn<QByteArray>("data");
+
+    QTest::newRow("header only") << pdf.left(16);
+    QTest::newRow("a picture, not a PDF") << encoded(patternImage(8, 8), "png");
+    QTest::newRow("text") << QByteArray("hello, world");
+    QTest::newRow("no pages") << pdfDocument({});
+    QTest::newRow("a page tree pointing nowhere")
+        << QByteArray(pdf).replace("/Kids [3 0 R ]", "/Kids [99 0 R ]");
+}
+
+void TestPdfPictures::unusableData()
+{
+    QFETCH(QByteArray, data);
+    const RtfResult result = readBody(pdfGroup("{\\*\\pdffilename unusable.pdf}", data) + "text");
+    QVERIFY(result.ok);
+    QCOMPARE(imagesIn(result.document.get()).size(), 0);
+    QCOMPARE(result.text(), QStringLiteral("text"));
+}
+
+void TestPdfPictures::degeneratePageBox()
+{
+    for (const QByteArray &box : {QByteArray("0 0 0 0"), QByteArray("0 0 -72 -72"), QByteArray("0 0 1e300 1e300"),
+                                  QByteArray("0 0 0.001 100000"), QByteArray("0 0 0.001 50000000")}) {
+        const QImage page = VLMPdfRenderer::renderPdfPage(pdfDocument({{box, "0 g 0 0 10 10 re f"}}), 144, QByteArray());
+        QVERIFY2(page.isNull() || qint64(page.width()) * page.height() <= VLMPictures::MaxImagePixels, box.constData());
+    }
+}
+
+void TestPdfPictures::enormousPageStaysWithinBudget()
+{
+    // 200 inches square: 28800 x 28800 pixels at 144 dpi.
+    const QByteArray pdf = pdfDocument({{"0 0 14400 14400", "1 0 0 rg 0 0 7200 14400 re f"}});
+    const RtfResult result = readBody(pdfGroup(QByteArray(), pdf));
+    QVERIFY(result.ok);
+    const QVector<QTextImageFormat> images = imagesIn(result.document.get());
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].property(ImagePdfData).toByteArray(), pdf);
+    const QImage page = resourceImage(result.document.get(), images[0].name());
+    QVERIFY(qint64(page.width()) * page.height() <= VLMPictures::MaxImagePixels);
+    QVERIFY(page.width() > 4096);
+    QCOMPARE(page.width(), page.height());
+    QCOMPARE(images[0].width(), double(page.width()));
+    QVERIFY(isRed(page.pixel(page.width() / 4, page.height() / 2)));
+}
+
+void TestPdfPictures::rendererResolution()
+{
+    const QByteArray pdf = redHalfPage();
+    QCOMPARE(VLMPdfRenderer::renderPdfPage(pdf, 72, QByteArray()).size(), QSize(72, 72));
+    QCOMPARE(VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray()).size(), QSize(144, 144));
+    QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, 0, QByteArray()).isNull());
+    QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, -144, QByteArray()).isNull());
+    QVERIFY(VLMPdfRenderer::renderPdfPage(QByteArray(), 144, QByteArray()).isNull());
+    const QImage fitted = VLMPdfRenderer::renderPdfPage(pdf, INT_MAX, QByteArray());
+    QVERIFY(!fitted.isNull());
+    QVERIFY(qint64(fitted.width()) * fitted.height() <= VLMPictures::MaxImagePixels);
+    // A smaller limit lowers the resolution until the page fits.
+    const QImage small = VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray(), 100);
+    QVERIFY(!small.isNull());
+    QVERIFY(small.width() * small.height() <= 100);
+    QVERIFY(small.width() >= 9);
+    QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, 144, QByteArray(), 0).isNull());
+}
+
+void TestPdfPictures::readBudget()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    VLMTextRtfReaderPrivate d(nullptr);
+    d.document = &document;
+    d.cursor = &cursor;
+
+    // What is left of the read's budget bounds the rendered page.
+    d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
+    d.objectData = redHalfPage();
+    d.finishPdfPicture();
+    QCOMPARE(d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    const QVector<QTextImageFormat> images = imagesIn(&document);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].width(), 72.0);
+    QCOMPARE(images[0].height(), 72.0);
+
+    // With nothing left, the PDF picture is like one that cannot be read.
+    d.imagePixelsRead = VLMPictures::MaxReadImagePixels;
+    d.pdfFileName = QStringLiteral("late.pdf");
+    d.finishPdfPicture();
+    QCOMPARE(imagesIn(&document).size(), 1);
+    QVERIFY(d.pdfFileName.isEmpty());
+}
+
+void TestPdfPictures::pictureInCellDocument()
+{
+    QTextDocument main;
+    QTextCursor mainCursor(&main);
+    QTextDocument cell;
+    QTextCursor cellCursor(&cell);
+    VLMTextRtfReaderPrivate d(nullptr);
+    d.document = &main;
+    d.cursor = &cellCursor;
+    d.charFormat.setAnchor(true);
+    d.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
+    d.pdfFileName = QStringLiteral("cell.pdf");
+    d.objectData = redHalfPage();
+    d.finishPdfPicture();
+
+    QCOMPARE(imagesIn(&main).size(), 0);
+    const QVector<QTextImageFormat> images = imagesIn(&cell);
+    QCOMPARE(images.size(), 1);
+    QVERIFY(images[0].isAnchor());
+    QCOMPARE(images[0].anchorHref(), QStringLiteral("http://example.com/"));
+    QCOMPARE(resourceImage(&cell, images[0].name()).size(), QSize(144, 144));
+    QVERIFY(d.pdfFileName.isEmpty());
+}
+
+VLM_RTF_TEST_MAIN(TestPdfPictures)
+#include "tst_pdfpictures.moc"
