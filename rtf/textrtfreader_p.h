@@ -3,14 +3,18 @@
 
 #include "keywords.h"
 #include "textrtfreader.h"
+#include "format/lists.h"
+#include "format/stylesheet.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QUuid>
 #include <QVector>
 
 #include <array>
@@ -19,6 +23,7 @@
 class QIODevice;
 class QTextCursor;
 class QTextDocument;
+class QTextList;
 
 // What the text of the current group is for.
 enum class Destination : quint8 {
@@ -160,6 +165,16 @@ public:
     void attachLists();
     void publishColourPalette();
 
+    // ---- Lists (format/lists.cpp)
+    void applyListLevelIndent(Keyword id, int parameter);  // \li, \lin, \fi in the list table
+    void applyLevelIndents(int level);
+    void convertLevelText();
+    QTextListFormat listFormatForOverride(int number) const;
+
+    // ---- Stylesheet (format/stylesheet.cpp)
+    void applyStyle(int n);
+    void applyStyleOutlineLevel(int parameter);  // \outlinelevel in the stylesheet
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
@@ -222,6 +237,18 @@ public:
     int tableDepth = 0;
     QTextBlockFormat paragraphFormat;
     int tabKind = 0;
+
+    // ---- Lists: the tables are written by the list words, the map by the list pass
+    QVector<ListDefinition> listTable;
+    QVector<ListOverride> listOverrideTable;
+    QMap<int, QTextList *> listsByOverride;  // not owned: the document owns its lists
+
+    // ---- Stylesheet: written by the stylesheet words, read by \s in body text
+    QString styleKey;   // "s" or "cs" and the style number, of the definition being read
+    QString styleName;
+    QVector<VLMTextStyle> styles;
+    QHash<QString, QUuid> styleIdsByKey;
+    QHash<QUuid, int> styleIndexById;  // position in styles
 
     // ---- Pictures
     QString pictureFormat;
