@@ -169,7 +169,7 @@ public:
     void applyListLevelIndent(Keyword id, int parameter);  // \li, \lin, \fi in the list table
     void applyLevelIndents(int level);
     void convertLevelText();
-    QTextListFormat listFormatForOverride(int number) const;
+    void setLastListId(int id);
 
     // ---- Stylesheet (format/stylesheet.cpp)
     void applyStyle(int n);
@@ -242,6 +242,7 @@ public:
     QVector<ListDefinition> listTable;
     QVector<ListOverride> listOverrideTable;
     QMap<int, QTextList *> listsByOverride;  // not owned: the document owns its lists
+    QHash<int, int> listIndexById;           // position in listTable of the first list with each id
 
     // ---- Stylesheet: written by the stylesheet words, read by \s in body text
     QString styleKey;   // "s" or "cs" and the style number, of the definition being read

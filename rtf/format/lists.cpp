@@ -238,12 +238,15 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
         destination = Destination::ListTable;
         return NoError;
     case Keyword::List:
-        if (inListTable)
+        if (inListTable) {
             listTable.append(ListDefinition());
+            if (!listIndexById.contains(-1))
+                listIndexById.insert(-1, listTable.size() - 1);
+        }
         return NoError;
     case Keyword::Listid:
         if (inListTable && lastList)
-            lastList->listId = n;
+            setLastListId(n);
         else if (destination == Destination::ListOverrideGroup && !listOverrideTable.isEmpty())
             listOverrideTable.last().listId = n;
         return NoError;
@@ -304,6 +307,23 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
     }
 }
 
+// Keeps listIndexById naming the first list of each id while the last
+// list's id changes: the last list can only be the first of its old id when
+// no list before it has that id, and only the first of its new one when none
+// before it has that.
+void VLMTextRtfReaderPrivate::setLastListId(int id)
+{
+    const int last = listTable.size() - 1;
+    const int oldId = listTable.last().listId;
+    if (oldId == id)
+        return;
+    listTable.last().listId = id;
+    if (listIndexById.value(oldId, -1) == last)
+        listIndexById.remove(oldId);
+    if (!listIndexById.contains(id))
+        listIndexById.insert(id, last);
+}
+
 // \li, \lin and \fi inside the list table describe the last level. The
 // first-line position follows the indent, so that \li and \fi may come in
 // either order.
@@ -340,13 +360,9 @@ void VLMTextRtfReaderPrivate::applyLevelIndents(int level)
     static const ListDefinition blank;
     const ListDefinition *definition = &blank;
     if (paragraphFormat.hasProperty(VLMTextFormat::ListOverrideNumber)) {
-        const int number = paragraphFormat.intProperty(VLMTextFormat::ListOverrideNumber);
-        for (const ListDefinition &candidate : qAsConst(listTable)) {
-            if (candidate.listId == number) {
-                definition = &candidate;
-                break;
-            }
-        }
+        const int index = listIndexById.value(paragraphFormat.intProperty(VLMTextFormat::ListOverrideNumber), -1);
+        if (index >= 0)
+            definition = &listTable.at(index);
     }
     if (definition->listId == -1) {
         if (definition->templateId == -1 && !listTable.isEmpty())
@@ -412,6 +428,20 @@ void VLMTextRtfReaderPrivate::attachLists()
     listsByOverride.clear();
     if (!document)
         return;
+
+    // The list of each override number: the first override with the number
+    // whose list is defined. Lists shared by several numbers share one
+    // level table.
+    QHash<int, int> listIndexByOverride;
+    for (const ListOverride &entry : qAsConst(listOverrideTable)) {
+        if (listIndexByOverride.contains(entry.number))
+            continue;
+        const int index = listIndexById.value(entry.listId, -1);
+        if (index >= 0)
+            listIndexByOverride.insert(entry.number, index);
+    }
+    QHash<int, QTextListFormat> formatsByListIndex;
+
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat blockFormat = block.blockFormat();
         if (!blockFormat.hasProperty(VLMTextFormat::ListOverrideNumber))
@@ -423,24 +453,17 @@ void VLMTextRtfReaderPrivate::attachLists()
         if (list) {
             list->add(block);
         } else {
-            list = QTextCursor(block).createList(listFormatForOverride(number));
+            QTextListFormat format;
+            const int index = listIndexByOverride.value(number, -1);
+            if (index >= 0) {
+                auto cached = formatsByListIndex.find(index);
+                if (cached == formatsByListIndex.end())
+                    cached = formatsByListIndex.insert(index, VLMRtfLists::buildListFormat(listTable.at(index)));
+                format = cached.value();
+            }
+            list = QTextCursor(block).createList(format);
             listsByOverride.insert(number, list);
         }
         VLMTextEngine::setListLevel(list, block, level);
     }
-}
-
-// The format of the first override with this number whose list is defined;
-// a number without one gets a list with no level table.
-QTextListFormat VLMTextRtfReaderPrivate::listFormatForOverride(int number) const
-{
-    for (const ListOverride &entry : listOverrideTable) {
-        if (entry.number != number)
-            continue;
-        for (const ListDefinition &definition : listTable) {
-            if (definition.listId == entry.listId)
-                return VLMRtfLists::buildListFormat(definition);
-        }
-    }
-    return QTextListFormat();
 }

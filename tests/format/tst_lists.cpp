@@ -76,6 +76,7 @@ private slots:
     void membership();
     void levelTableChoice_data();
     void levelTableChoice();
+    void overridesOfOneList();
     void levelIndents_data();
     void levelIndents();
     void paragraphIndents_data();
@@ -303,6 +304,11 @@ void TestLists::levelTableChoice_data()
     QTest::newRow("override number, not position, is matched")
         << twoLists + "{\\*\\listoverridetable{\\listoverride\\listid10\\ls2}{\\listoverride\\listid20\\ls1}}"
         << QByteArray("\\pard\\ls2 A\\par\\pard") << true << items("%0.");
+    QTest::newRow("list id rewritten before the override")
+        << QByteArray("{\\*\\listtable{\\list\\listid20\\listid30{\\listlevel{\\leveltext\\'02\\'00.;}}}"
+                      "{\\list\\listid20{\\listlevel{\\leveltext\\'02\\'00);}}}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid20\\ls1}}")
+        << QByteArray("\\pard\\ls1 A\\par\\pard") << true << items("%0)");
     QTest::newRow("no override with the number: no level table")
         << twoLists + "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}}"
         << QByteArray("\\pard\\ls5 A\\par\\pard") << false << QStringList();
@@ -347,6 +353,23 @@ void TestLists::levelTableChoice()
 
 // \li, \lin and \fi inside the list table reach the lists through the
 // paragraph handler; here the reader hands them over the same way.
+void TestLists::overridesOfOneList()
+{
+    const RtfResult result = readRtf(
+        "{\\rtf1{\\*\\listtable{\\list\\listid10{\\listlevel{\\leveltext\\'02\\'00.;}}}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid10\\ls1}{\\listoverride\\listid10\\ls2}}"
+        "\\pard\\ls1 A\\par\\pard\\ls2 B\\par\\pard\\ls1 C\\par\\pard}");
+    QVERIFY(result.ok);
+    QCOMPARE(itemsOf(result.document.get()), items("a0|b0|a0|-"));
+    const QTextList *first = result.block(0).textList();
+    const QTextList *second = result.block(1).textList();
+    QCOMPARE(first->count(), 2);
+    QCOMPARE(second->count(), 1);
+    QCOMPARE(first->format(), second->format());
+    QCOMPARE(levelsOf(second).size(), 1);
+    QCOMPARE(levelsOf(second).first().format, QStringLiteral("%0."));
+}
+
 void TestLists::levelIndents_data()
 {
     QTest::addColumn<QByteArray>("list");
@@ -421,6 +444,14 @@ void TestLists::paragraphIndents_data()
         << QByteArray("{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\li720}}"
                       "{\\list\\listid-1{\\listlevel\\li1440}}}")
         << QByteArray("\\ls-1\\ilvl0") << true << 48.0 << 48.0;
+    QTest::newRow("list id rewritten: the later list has the old id")
+        << QByteArray("{\\*\\listtable{\\list\\listid1\\listid2{\\listlevel\\li720}}"
+                      "{\\list\\listid1{\\listlevel\\li1440}}}")
+        << QByteArray("\\ls1\\ilvl0") << true << 96.0 << 96.0;
+    QTest::newRow("list id rewritten: the new id is found")
+        << QByteArray("{\\*\\listtable{\\list\\listid1\\listid2{\\listlevel\\li720}}"
+                      "{\\list\\listid2{\\listlevel\\li1440}}}")
+        << QByteArray("\\ls2\\ilvl0") << true << 48.0 << 48.0;
     QTest::newRow("indent of 1000 pixels is not applied")
         << QByteArray("{\\*\\listtable{\\list\\listid1{\\listlevel\\li15000}}}") << QByteArray("\\ls1\\ilvl0")
         << false << 0.0 << 0.0;
