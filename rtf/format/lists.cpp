@@ -34,7 +34,7 @@ bool hasNoteMark(const QTextCharFormat &format)
         || format.boolProperty(VLMTextFormat::InlineAnnotationText);
 }
 
-// A level indent of 1000 pixels or more is taken for garbage and not applied.
+// Paragraphs do not take level indents from this many pixels on.
 constexpr double maximumLevelIndent = 1000.0;
 
 struct MarkerName
@@ -424,6 +424,9 @@ void VLMTextRtfReaderPrivate::convertLevelText()
 // override's list.
 void VLMTextRtfReaderPrivate::attachLists()
 {
+    // The level type is known by name once a document has been read, lists
+    // or not.
+    qMetaTypeId<VLMTextListLevel>();
     // Lists made by an earlier read belong to a document that may be gone.
     listsByOverride.clear();
     if (!document)
