@@ -37,6 +37,13 @@ enum Property : int {
 // Flag in QTextFormat::PageBreakPolicy: keep the paragraph with the next one.
 constexpr int PageBreak_KeepWithNext = 0x20;
 
+// Footnote and annotation text is read inline; while a format carries one of
+// these note marks, most paragraph words leave the surrounding paragraph alone.
+inline bool hasNoteMark(const QTextFormat &format)
+{
+    return format.boolProperty(InlineFootnoteText) || format.boolProperty(InlineAnnotationText);
+}
+
 } // namespace VLMTextFormat
 
 #endif

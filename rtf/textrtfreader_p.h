@@ -4,14 +4,18 @@
 #include "format/highprecisioncolor.h"
 #include "keywords.h"
 #include "textrtfreader.h"
+#include "format/lists.h"
+#include "format/stylesheet.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QUuid>
 #include <QVector>
 
 #include <array>
@@ -21,6 +25,7 @@ class QImage;
 class QIODevice;
 class QTextCursor;
 class QTextDocument;
+class QTextList;
 
 // What the text of the current group is for.
 enum class Destination : quint8 {
@@ -177,14 +182,21 @@ public:
     // ---- Page setup (format/pagesetup.cpp)
     qint64 textWidth() const;  // twips
 
-    // ---- Lists
-    void applyListLevelIndent(Keyword id, int parameter);
-
     // ---- Pictures (objects/pictures.cpp), also used by PDF pictures
     void resetImageBudget();
     qint64 imagePixelLimit() const;
     QString admitImage(const QImage &image);
     QTextImageFormat addImageResource(const QImage &image, const QString &key);
+
+    // ---- Lists (format/lists.cpp)
+    void applyListLevelIndent(Keyword id, int parameter);  // \li, \lin, \fi in the list table
+    void applyLevelIndents(int level);
+    void convertLevelText();
+    void setLastListId(int id);
+
+    // ---- Stylesheet (format/stylesheet.cpp)
+    void applyStyle(int n);
+    void applyStyleOutlineLevel(int parameter);  // \outlinelevel in the stylesheet
 
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
@@ -257,6 +269,19 @@ public:
     int tableDepth = 0;
     QTextBlockFormat paragraphFormat;
     int tabKind = 0;
+
+    // ---- Lists: the tables are written by the list words, the map by the list pass
+    QVector<ListDefinition> listTable;
+    QVector<ListOverride> listOverrideTable;
+    QMap<int, QTextList *> listsByOverride;  // not owned: the document owns its lists
+    QHash<int, int> listIndexById;           // position in listTable of the first list with each id
+
+    // ---- Stylesheet: written by the stylesheet words, read by \s in body text
+    QString styleKey;   // "s" or "cs" and the style number, of the definition being read
+    QString styleName;
+    QVector<VLMTextStyle> styles;
+    QHash<QString, QUuid> styleIdsByKey;
+    QHash<QUuid, int> styleIndexById;  // position in styles
 
     // ---- Pictures
     QString pictureFormat;

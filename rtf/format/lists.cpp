@@ -1,10 +1,221 @@
 // The list and list-override tables and the list pass after the parse.
+#include "lists.h"
+#include "paragraphformat.h"
+
+#include "../formatproperties.h"
+#include "../textengine.h"
 #include "../textrtfreader_p.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// qRound(value) == 0, without converting values no int can hold.
+bool roundsToZero(double value)
+{
+    return std::fabs(value) < 1.0e9 && qRound(value) == 0;
+}
+
+// Paragraphs do not take level indents from this many pixels on.
+constexpr double maximumLevelIndent = 1000.0;
+
+struct MarkerName
+{
+    QLatin1String name;
+    int style;
+    QChar bullet;  // the character a bullet name stands for; null for numbers
+    bool replacesBraced;
+};
+
+// Tested in this order; the first name found anywhere in the marker decides.
+// The diamond keeps its braces: only the bare name is replaced.
+const MarkerName markerNames[] = {
+    {QLatin1String("disc"), 0, QChar(0x2022), true},
+    {QLatin1String("circle"), 0, QChar(0x25E6), true},
+    {QLatin1String("square"), 0, QChar(0x25AA), true},
+    {QLatin1String("hyphen"), 0, QChar(0x2043), true},
+    {QLatin1String("diamond"), 0, QChar(0x2B29), false},
+    {QLatin1String("check"), 0, QChar(0x2713), true},
+    {QLatin1String("decimal"), 1, QChar(), false},
+    {QLatin1String("lower-alpha"), 2, QChar(), false},
+    {QLatin1String("upper-alpha"), 3, QChar(), false},
+    {QLatin1String("lower-roman"), 4, QChar(), false},
+    {QLatin1String("upper-roman"), 5, QChar(), false},
+};
+
+} // namespace
+
+namespace VLMRtfLists {
+
+int styleForNumberFormat(int numberFormat, int current)
+{
+    switch (numberFormat) {
+    case 23:
+        return 0;
+    case 0:
+        return 1;
+    case 4:
+        return 2;
+    case 3:
+        return 3;
+    case 2:
+        return 4;
+    case 1:
+        return 5;
+    default:
+        return current;
+    }
+}
+
+BulletShape bulletShapeOf(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x002D:
+    case 0x2010:
+    case 0x2043:
+    case 0x2212:
+        return BulletShape::Hyphen;
+    case 0x2022:
+    case 0x25CF:
+        return BulletShape::Disc;
+    case 0x25A0:
+    case 0x25AA:
+        return BulletShape::Square;
+    case 0x25C6:
+    case 0x2B25:
+    case 0x2B29:
+        return BulletShape::Diamond;
+    case 0x25CB:
+    case 0x25E6:
+        return BulletShape::Circle;
+    case 0x2713:
+        return BulletShape::Check;
+    default:
+        return BulletShape::None;
+    }
+}
+
+bool isBulletText(const QString &text)
+{
+    bool hasBullet = false;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            return false;
+        if (bulletShapeOf(c) != BulletShape::None)
+            hasBullet = true;
+    }
+    return hasBullet;
+}
+
+// Not the inverse of bulletShapeOf: U+2010 and U+2B25 count as bullets but
+// stay as written, and U+2BC1 is drawn as a diamond without being one.
+QString normaliseBulletText(const QString &text)
+{
+    QString normalised = text;
+    for (QChar &c : normalised) {
+        switch (c.unicode()) {
+        case 0x002D:
+        case 0x2043:
+        case 0x2212:
+            c = QChar(0x2043);
+            break;
+        case 0x2022:
+        case 0x25CF:
+            c = QChar(0x2022);
+            break;
+        case 0x25A0:
+        case 0x25AA:
+            c = QChar(0x25AA);
+            break;
+        case 0x25C6:
+        case 0x2B29:
+        case 0x2BC1:
+            c = QChar(0x2B29);
+            break;
+        case 0x25CB:
+        case 0x25E6:
+            c = QChar(0x25E6);
+            break;
+        default:
+            break;
+        }
+    }
+    return normalised;
+}
+
+QString convertLevelText(const QString &levelText, int level, bool *bullet)
+{
+    *bullet = false;
+    if (levelText.isEmpty())
+        return levelText;
+    // RTF writes the length of the level text as its first character.
+    QString text = levelText.mid(1, levelText.at(0).unicode());
+    if (!text.isEmpty() && isBulletText(text)) {
+        *bullet = true;
+        return normaliseBulletText(text);
+    }
+    // Character i names the number of level i: seen from this level that is
+    // placeholder level - i, so "%0" is the level's own number.
+    for (int i = 0; i <= 9; ++i)
+        text.replace(QChar(ushort(i)), QLatin1Char('%') + QString::number(qint64(level) - i));
+    return text;
+}
+
+VLMTextListLevel makeLevel(const ListLevelDefinition &definition)
+{
+    VLMTextListLevel level;
+    if (!definition.text.isEmpty()) {
+        level.format = definition.text;
+        level.style = definition.style;
+    } else if (!definition.marker.isEmpty()) {
+        level.format = definition.marker;
+        for (const MarkerName &marker : markerNames) {
+            if (level.format.indexOf(marker.name) < 0)
+                continue;
+            level.style = marker.style;
+            if (marker.bullet.isNull()) {
+                level.format.replace(marker.name, QLatin1String("%0"));
+            } else {
+                if (marker.replacesBraced) {
+                    const QString braced = QLatin1Char('{') + marker.name + QLatin1Char('}');
+                    level.format.replace(braced, marker.bullet);
+                }
+                level.format.replace(marker.name, marker.bullet);
+            }
+            break;
+        }
+    }
+    level.indent = definition.indent;
+    level.textIndent = definition.firstLinePosition;
+    return level;
+}
+
+QTextListFormat buildListFormat(const ListDefinition &definition)
+{
+    QVariantList levels;
+    levels.reserve(definition.levels.size());
+    for (const ListLevelDefinition &level : definition.levels)
+        levels.append(QVariant::fromValue(makeLevel(level)));
+    QTextListFormat format;
+    format.setProperty(VLMTextFormat::ListLevels, levels);
+    return format;
+}
+
+} // namespace VLMRtfLists
 
 int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, int parameter)
 {
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
+    const int n = hasParameter ? parameter : 0;
+    ListDefinition *lastList = listTable.isEmpty() ? nullptr : &listTable.last();
+    ListLevelDefinition *lastLevel = lastList && !lastList->levels.isEmpty() ? &lastList->levels.last() : nullptr;
+    const bool inListTable = destination == Destination::ListTable;
+
     switch (id) {
     case Keyword::Listname:
     case Keyword::Listtext:
@@ -13,6 +224,32 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
         return skipGroup();
     case Keyword::Listtable:
         destination = Destination::ListTable;
+        return NoError;
+    case Keyword::List:
+        if (inListTable) {
+            listTable.append(ListDefinition());
+            if (!listIndexById.contains(-1))
+                listIndexById.insert(-1, listTable.size() - 1);
+        }
+        return NoError;
+    case Keyword::Listid:
+        if (inListTable && lastList)
+            setLastListId(n);
+        else if (destination == Destination::ListOverrideGroup && !listOverrideTable.isEmpty())
+            listOverrideTable.last().listId = n;
+        return NoError;
+    case Keyword::Listtemplateid:
+        if (inListTable && lastList)
+            lastList->templateId = n;
+        return NoError;
+    case Keyword::Listlevel:
+        if (inListTable && lastList)
+            lastList->levels.append(ListLevelDefinition());
+        return NoError;
+    case Keyword::Levelnfc:
+    case Keyword::Levelnfcn:
+        if (inListTable && lastLevel)
+            lastLevel->style = VLMRtfLists::styleForNumberFormat(n, lastLevel->style);
         return NoError;
     case Keyword::Leveltext:
         destination = Destination::LevelText;
@@ -24,26 +261,200 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
         destination = Destination::ListOverrideTable;
         return NoError;
     case Keyword::Listoverride:
-        if (destination == Destination::ListOverrideTable)
+        if (destination == Destination::ListOverrideTable) {
             destination = Destination::ListOverrideGroup;
+            listOverrideTable.append(ListOverride());
+        }
+        return NoError;
+    case Keyword::Ls:
+        // Not held back by a note mark: list membership is the paragraph's.
+        if (destination == Destination::BodyText)
+            paragraphFormat.setProperty(VLMTextFormat::ListOverrideNumber, n);
+        else if (destination == Destination::ListOverrideGroup && !listOverrideTable.isEmpty())
+            listOverrideTable.last().number = n;
+        return NoError;
+    case Keyword::Ilvl:
+        paragraphFormat.setProperty(VLMTextFormat::ListLevelNumber, n);
+        applyLevelIndents(n);
+        return NoError;
+    case Keyword::Listhybrid:
+    case Keyword::Listsimple:
+    case Keyword::Levelnumbers:
+    case Keyword::Levelprepend:
+    case Keyword::Leveltemplateid:
+    case Keyword::Leveljc:
+    case Keyword::Leveljcn:
+    case Keyword::Levelfollow:
+    case Keyword::Levelstartat:
+    case Keyword::Levelspace:
+    case Keyword::Levelindent:
+    case Keyword::Listoverridecount:
         return NoError;
     default:
-        return NoError;
+        return AssertionError;
     }
 }
 
-void VLMTextRtfReaderPrivate::flushLevelText()
+// Keeps listIndexById naming the first list of each id while the last
+// list's id changes: the last list can only be the first of its old id when
+// no list before it has that id, and only the first of its new one when none
+// before it has that.
+void VLMTextRtfReaderPrivate::setLastListId(int id)
 {
+    const int last = listTable.size() - 1;
+    const int oldId = listTable.last().listId;
+    if (oldId == id)
+        return;
+    listTable.last().listId = id;
+    if (listIndexById.value(oldId, -1) == last)
+        listIndexById.remove(oldId);
+    if (!listIndexById.contains(id))
+        listIndexById.insert(id, last);
 }
 
-void VLMTextRtfReaderPrivate::finishLevelText()
+// \li, \lin and \fi inside the list table describe the last level. The
+// first-line position follows the indent, so that \li and \fi may come in
+// either order.
+void VLMTextRtfReaderPrivate::applyListLevelIndent(Keyword id, int parameter)
 {
+    if (listTable.isEmpty() || listTable.last().levels.isEmpty())
+        return;
+    ListLevelDefinition &level = listTable.last().levels.last();
+    const double px = twipsToPixels(parameter);
+    switch (id) {
+    case Keyword::Li:
+    case Keyword::Lin: {
+        const double shift = px - level.indent;
+        level.indent = px;
+        level.firstLinePosition += shift;
+        break;
+    }
+    case Keyword::Fi:
+        level.firstLinePosition = level.indent + px;
+        break;
+    default:
+        break;
+    }
+}
+
+// A list paragraph without a first-line position of its own takes the
+// indents of its level. The override number is compared with list ids
+// directly; failing that, the first list of the table serves.
+void VLMTextRtfReaderPrivate::applyLevelIndents(int level)
+{
+    if (!roundsToZero(paragraphFormat.doubleProperty(QTextFormat::TextIndent)))
+        return;
+
+    static const ListDefinition blank;
+    const ListDefinition *definition = &blank;
+    if (paragraphFormat.hasProperty(VLMTextFormat::ListOverrideNumber)) {
+        const int index = listIndexById.value(paragraphFormat.intProperty(VLMTextFormat::ListOverrideNumber), -1);
+        if (index >= 0)
+            definition = &listTable.at(index);
+    }
+    if (definition->listId == -1) {
+        if (definition->templateId == -1 && !listTable.isEmpty())
+            definition = &listTable.first();
+        if (definition->listId == -1 && definition->templateId == -1)
+            return;
+    }
+    if (level < 0 || level >= definition->levels.size())
+        return;
+
+    const ListLevelDefinition &levelDefinition = definition->levels.at(level);
+    if (!(levelDefinition.indent < maximumLevelIndent))
+        return;
+    if (VLMTextFormat::hasNoteMark(charFormat))
+        return;
+    paragraphFormat.setProperty(VLMTextFormat::BlockLeftIndent, levelDefinition.indent);
+    paragraphFormat.setProperty(QTextFormat::TextIndent, levelDefinition.firstLinePosition);
+}
+
+// Level text loses its ";" terminators; what is left belongs to the last level.
+void VLMTextRtfReaderPrivate::flushLevelText()
+{
+    if (pendingText.isEmpty() || listTable.isEmpty() || listTable.last().levels.isEmpty())
+        return;
+    QString text = pendingText;
+    text.remove(QLatin1String(" ;"));
+    text.remove(QLatin1Char(';'));
+    listTable.last().levels.last().text += text;
 }
 
 void VLMTextRtfReaderPrivate::flushLevelMarker()
 {
+    if (pendingText.isEmpty() || listTable.isEmpty() || listTable.last().levels.isEmpty())
+        return;
+    listTable.last().levels.last().marker += pendingText;
 }
 
+void VLMTextRtfReaderPrivate::finishLevelText()
+{
+    convertLevelText();
+}
+
+void VLMTextRtfReaderPrivate::convertLevelText()
+{
+    if (listTable.isEmpty() || listTable.last().levels.isEmpty())
+        return;
+    QVector<ListLevelDefinition> &levels = listTable.last().levels;
+    ListLevelDefinition &level = levels.last();
+    if (level.text.isEmpty())
+        return;
+    bool bullet = false;
+    level.text = VLMRtfLists::convertLevelText(level.text, levels.size() - 1, &bullet);
+    if (bullet)
+        level.style = 0;
+}
+
+// Puts every block that names an override number into the list made for that
+// number, the first such block creating it with the level table of the
+// override's list.
 void VLMTextRtfReaderPrivate::attachLists()
 {
+    // The level type is known by name once a document has been read, lists
+    // or not.
+    qMetaTypeId<VLMTextListLevel>();
+    // Lists made by an earlier read belong to a document that may be gone.
+    listsByOverride.clear();
+    if (!document)
+        return;
+
+    // The list of each override number: the first override with the number
+    // whose list is defined. Lists shared by several numbers share one
+    // level table.
+    QHash<int, int> listIndexByOverride;
+    for (const ListOverride &entry : qAsConst(listOverrideTable)) {
+        if (listIndexByOverride.contains(entry.number))
+            continue;
+        const int index = listIndexById.value(entry.listId, -1);
+        if (index >= 0)
+            listIndexByOverride.insert(entry.number, index);
+    }
+    QHash<int, QTextListFormat> formatsByListIndex;
+
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        if (!blockFormat.hasProperty(VLMTextFormat::ListOverrideNumber))
+            continue;
+        const int number = blockFormat.intProperty(VLMTextFormat::ListOverrideNumber);
+        const int level = blockFormat.intProperty(VLMTextFormat::ListLevelNumber);
+
+        QTextList *list = listsByOverride.value(number);
+        if (list) {
+            list->add(block);
+        } else {
+            QTextListFormat format;
+            const int index = listIndexByOverride.value(number, -1);
+            if (index >= 0) {
+                auto cached = formatsByListIndex.find(index);
+                if (cached == formatsByListIndex.end())
+                    cached = formatsByListIndex.insert(index, VLMRtfLists::buildListFormat(listTable.at(index)));
+                format = cached.value();
+            }
+            list = QTextCursor(block).createList(format);
+            listsByOverride.insert(number, list);
+        }
+        VLMTextEngine::setListLevel(list, block, level);
+    }
 }

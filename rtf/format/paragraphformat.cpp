@@ -31,14 +31,6 @@ inline bool roughlyEqual(double a, double b)
     return qFuzzyCompare(1.0 + a, 1.0 + b);
 }
 
-// Footnote and annotation text is read inline; while it is, most paragraph
-// words must leave the surrounding paragraph alone.
-bool carriesNoteMark(const QTextCharFormat &format)
-{
-    return format.boolProperty(VLMTextFormat::InlineFootnoteText)
-        || format.boolProperty(VLMTextFormat::InlineAnnotationText);
-}
-
 bool isRightToLeft(const QTextBlockFormat &format)
 {
     return format.hasProperty(QTextFormat::LayoutDirection)
@@ -96,7 +88,7 @@ VLMLineHeight lineHeightFor(double spacing, double base)
 
 void VLMTextRtfReaderPrivate::setParagraphProperty(int key, const QVariant &value)
 {
-    if (carriesNoteMark(charFormat))
+    if (VLMTextFormat::hasNoteMark(charFormat))
         return;
     paragraphFormat.setProperty(key, value);
 }
@@ -176,7 +168,7 @@ int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasPa
     const int n = parameter;
     switch (id) {
     case Keyword::Pard:
-        if (carriesNoteMark(charFormat))
+        if (VLMTextFormat::hasNoteMark(charFormat))
             return NoError;
         tableDepthApplied = false;
         tableDepth = 0;
@@ -204,20 +196,25 @@ int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasPa
         return NoError;
 
     // In the list table "\li", "\fi" and "\lin" describe the list level
-    // being defined, not the paragraph: they are the list code's
-    // (applyListLevelIndent) and leave the paragraph state alone here.
+    // being defined, not the paragraph.
     case Keyword::Li:
-        if (destination != Destination::ListTable)
+        if (destination == Destination::ListTable)
+            applyListLevelIndent(id, n);
+        else
             setLeftIndent(twipsToPixels(n));
         return NoError;
     case Keyword::Fi:
-        if (destination != Destination::ListTable)
+        if (destination == Destination::ListTable)
+            applyListLevelIndent(id, n);
+        else
             setParagraphProperty(QTextFormat::TextIndent,
                                  paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent) + twipsToPixels(n));
         return NoError;
     case Keyword::Lin:
-        if (destination == Destination::ListTable)
+        if (destination == Destination::ListTable) {
+            applyListLevelIndent(id, n);
             return NoError;
+        }
         // "Leading" is the right side of a right-to-left paragraph.
         if (isRightToLeft(paragraphFormat))
             setRightIndent(n);
@@ -254,7 +251,7 @@ int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasPa
                 if (spacing < 0.0)
                     setParagraphProperty(VLMTextFormat::LineSpacing, -spacing);
             }
-        } else if (!carriesNoteMark(charFormat)) {
+        } else if (!VLMTextFormat::hasNoteMark(charFormat)) {
             paragraphFormat.clearProperty(VLMTextFormat::LineSpacingBase);
         }
         applyLineSpacing();
@@ -301,14 +298,10 @@ int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasPa
         setParagraphProperty(QTextFormat::LayoutDirection, int(Qt::RightToLeft));
         return NoError;
     case Keyword::Outlinelevel:
-        // A style's outline level makes it a heading; level 0 is body text,
-        // so only levels from 1 count there.
-        if (destination == Destination::StyleSheet) {
-            if (n >= 1)
-                paragraphFormat.setProperty(QTextFormat::HeadingLevel, n);
-        } else {
+        if (destination == Destination::StyleSheet)
+            applyStyleOutlineLevel(n);
+        else
             paragraphFormat.setProperty(VLMTextFormat::OutlineLevel, n);
-        }
         return NoError;
 
     // Frames and keep-together are layout matters a flowing document has
