@@ -2,8 +2,11 @@
 // two costs it cannot beat: splitting the bytes into tokens, and building the
 // same text and formats directly with QTextCursor.
 //
-// usage: bench_reader [megabytes]   (default 4; also runs half that size to
-// show how the time grows)
+// usage: bench_reader [megabytes] [list items]
+//   megabytes   size of the text-heavy document (default 4; half that size
+//               runs too, to show how the time grows)
+//   list items  items of the one-list document (default 20000; 0 skips it;
+//               a quarter and a half of it run too)
 #include "rtf/textrtfreader.h"
 
 #include <QApplication>
@@ -168,6 +171,31 @@ double measure(int megabytes)
     return read / mb;
 }
 
+// One list of many items: the cost of attaching items to a QTextList.
+QByteArray generateList(int items)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23"
+                     "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid7}}"
+                     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}\n";
+    for (int i = 0; i < items; ++i)
+        rtf += "\\pard\\ls1\\ilvl0 {\\listtext\\'95\\tab}Item " + QByteArray::number(i) + "\\par\n";
+    rtf += '}';
+    return rtf;
+}
+
+void measureList(int items)
+{
+    const QByteArray rtf = generateList(items);
+    QBuffer buffer;
+    buffer.setData(rtf);
+    QTextDocument document;
+    VLMTextRtfReader reader(&buffer);
+    bool ok = false;
+    const double read = secondsOf([&] { ok = reader.read(&document); });
+    std::printf("one list of %6d items: read %8.3f s (%s)\n", items, read,
+                ok ? "ok" : qPrintable(reader.errorString()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -182,5 +210,11 @@ int main(int argc, char *argv[])
     const double largePerMb = measure(megabytes);
     std::printf("seconds per MB: %.3f at %d MB, %.3f at %d MB (linear growth keeps these close)\n", smallPerMb,
                 megabytes / 2, largePerMb, megabytes);
+
+    const int listItems = argc > 2 ? qMax(0, QByteArray(argv[2]).toInt()) : 20000;
+    if (listItems > 0) {
+        for (const int items : {listItems / 4, listItems / 2, listItems})
+            measureList(items);
+    }
     return 0;
 }
