@@ -59,13 +59,41 @@ int VLMTextRtfReaderPrivate::dispatchKeyword(int identifier, bool hasParameter, 
     return NoError;
 }
 
+namespace {
+
+// Subsystems whose words change only the reader's own state, or touch the
+// document only through prepareParagraph.
+bool leavesDocumentAlone(KeywordOwner owner)
+{
+    switch (owner) {
+    case KeywordOwner::Reader:
+    case KeywordOwner::Tokenizer:
+    case KeywordOwner::Text:
+    case KeywordOwner::FontTable:
+    case KeywordOwner::ColourTable:
+    case KeywordOwner::CharacterFormat:
+    case KeywordOwner::ParagraphFormat:
+    case KeywordOwner::Lists:
+    case KeywordOwner::StyleSheet:
+    case KeywordOwner::PageSetup:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int VLMTextRtfReaderPrivate::handleControlWord(int identifier, bool hasParameter, int parameter)
 {
     dataMode = TextMode;
     if (identifier < 0 || identifier >= int(Keyword::Count))
         return AssertionError;
     const Keyword id = Keyword(identifier);
-    switch (keywordTable[identifier].owner) {
+    const KeywordOwner owner = keywordTable[identifier].owner;
+    if (!leavesDocumentAlone(owner))
+        applyPendingBlockFormats();
+    switch (owner) {
     case KeywordOwner::Reader:
         return handleReaderKeyword(id, hasParameter, parameter);
     case KeywordOwner::Tokenizer:

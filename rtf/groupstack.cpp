@@ -86,8 +86,10 @@ int VLMTextRtfReaderPrivate::endGroup()
 
 void VLMTextRtfReaderPrivate::finishDestination()
 {
-    if (const Hook finish = hooksOf(destination).finish)
+    if (const Hook finish = hooksOf(destination).finish) {
+        applyPendingBlockFormats();
         (this->*finish)();
+    }
     pendingText.clear();
     objectData.clear();
 }

@@ -90,11 +90,39 @@ void VLMTextRtfReaderPrivate::formatEmptyBlock()
     cursor->setBlockFormat(paragraphFormat);
 }
 
+// A flush without text only formats a still-empty block, and the next flush
+// may format it again. Words that change nothing but the reader's own state
+// come between such flushes in runs (a paragraph's formatting words), so the
+// formats are noted and given to the block once, before anything else can
+// touch the document: the result is the same as formatting at every flush.
+void VLMTextRtfReaderPrivate::deferEmptyBlockFormats()
+{
+    if (cursor->block().length() != 1)
+        return;
+    emptyBlockFormatsPending = true;
+    pendingBlockCharFormat = charFormat;
+    pendingBlockFormat = paragraphFormat;
+}
+
+void VLMTextRtfReaderPrivate::applyPendingBlockFormats()
+{
+    if (!emptyBlockFormatsPending)
+        return;
+    emptyBlockFormatsPending = false;
+    cursor->setBlockCharFormat(pendingBlockCharFormat);
+    cursor->setBlockFormat(pendingBlockFormat);
+}
+
 void VLMTextRtfReaderPrivate::insertBodyText()
 {
-    formatEmptyBlock();
-    if (pendingText.isEmpty())
+    if (pendingText.isEmpty()) {
+        deferEmptyBlockFormats();
         return;
+    }
+    // The same block is formatted at once with the current formats, which
+    // supersede any noted ones.
+    emptyBlockFormatsPending = false;
+    formatEmptyBlock();
     prepareParagraph();
     cursor->insertText(pendingText, charFormat);
 }
@@ -103,6 +131,7 @@ void VLMTextRtfReaderPrivate::insertBodyText()
 // is enforced once, and an empty block takes the current formats.
 void VLMTextRtfReaderPrivate::prepareParagraph()
 {
+    applyPendingBlockFormats();
     if (!tableDepthApplied) {
         tableDepthApplied = true;
         closeTablesToDepth();

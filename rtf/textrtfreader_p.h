@@ -132,6 +132,8 @@ public:
     void insertBodyText();
     void prepareParagraph();
     void formatEmptyBlock();
+    void deferEmptyBlockFormats();
+    void applyPendingBlockFormats();
 
     // ---- Handlers of the formatting, table and object subsystems
     int handleFontTableKeyword(Keyword id, bool hasParameter, int parameter);
@@ -240,6 +242,12 @@ public:
     // ---- Code pages: written by "\ansicpg", the font table and "\plain"
     int documentCodePage = 1252;
     int fontCodePage = -1;
+
+    // ---- Formats noted for the still-empty current block: written by body-text
+    // flushes without text, given to the block before the document is touched
+    bool emptyBlockFormatsPending = false;
+    QTextCharFormat pendingBlockCharFormat;
+    QTextBlockFormat pendingBlockFormat;
 
     // ---- Character format: written by the character keywords, read by insertion
     QTextCharFormat charFormat;

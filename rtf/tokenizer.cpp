@@ -171,6 +171,7 @@ void VLMTextRtfReaderPrivate::runMainLoop()
     // Text still pending when the input ends (a group left open, or text
     // after the last brace) is handed on rather than lost.
     flushText();
+    applyPendingBlockFormats();
 }
 
 // One run of hexadecimal digits becomes object data; anything else in
