@@ -175,6 +175,9 @@ void TestFields::fields_data()
         << QStringLiteral("see ab now")
         << QStringList{QStringLiteral("a => quorvcmt://C1 #C1"), QStringLiteral("b => w")};
 
+    QTest::newRow("field words ignore their parameters")
+        << QByteArray("{\\rtf1{\\field-2147483648{\\*\\fldinst2147483647 HYPERLINK \"x\"}{\\fldrslt0 a}}b}")
+        << QStringLiteral("ab") << QStringList{QStringLiteral("a => x")};
     QTest::newRow("bookmark names are dropped")
         << QByteArray("{\\rtf1 a{\\*\\bkmkstart mark}b{\\*\\bkmkend mark}c{\\bkmkstart m{x}}d}")
         << QStringLiteral("abcd") << none;
