@@ -200,6 +200,11 @@ public:
     void applyStyle(int n);
     void applyStyleOutlineLevel(int parameter);  // \outlinelevel in the stylesheet
 
+    // ---- Fields (objects/fields.cpp)
+    void completeFieldInstruction();
+    bool findLinkTarget();
+    static QString normaliseLinkIdentifier(const QString &target, QLatin1String prefix);
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
@@ -309,6 +314,13 @@ public:
 
     // ---- Fields
     QString fieldInstruction;
+    // Written with fieldInstruction by the field hooks, read by the hyperlink step.
+    int fieldInstructionLeadingSpace = 0;   // white-space characters at its start
+    int fieldInstructionTrailingSpace = 0;  // white-space characters at its end
+    int linkTargetEnd = -1;                 // closing quote of linkTarget in it; -1 none found
+    QString linkTarget;                     // the hyperlink target found, normalised
+    bool linkIsComment = false;             // linkTarget is a comment link
+    QString linkCommentId;                  // its identifier, for comment links
 };
 
 #endif
