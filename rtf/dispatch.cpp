@@ -47,8 +47,11 @@ int VLMTextRtfReaderPrivate::lookupKeyword(const char *bytes, int length)
 // word after "\*" starts skipping the rest of its group.
 int VLMTextRtfReaderPrivate::dispatchKeyword(int identifier, bool hasParameter, int parameter)
 {
-    if (skipCounter != 0)
+    if (skipCounter != 0) {
+        if (identifier == int(Keyword::Bin))
+            readBinaryData(parameter, false);
         return NoError;
+    }
     if (identifier >= 0) {
         ignorable = false;
         return handleControlWord(identifier, hasParameter, parameter);

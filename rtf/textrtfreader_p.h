@@ -108,8 +108,9 @@ public:
     int readHexRun();
     int handleTokenizerKeyword(Keyword id, bool hasParameter, int parameter);
     int readUnicodeCharacter(bool hasParameter, int parameter);
+    void skipFallback(qint64 bytes);
     int readHexEscape();
-    int readBinaryData(int count);
+    int readBinaryData(int count, bool keep);
     qint64 absolutePosition() const { return discardedBytes + readPosition; }
 
     // ---- Dispatch (dispatch.cpp)

@@ -267,13 +267,15 @@ int VLMTextRtfReaderPrivate::handleTokenizerKeyword(Keyword id, bool hasParamete
     case Keyword::HexEscape:
         return readHexEscape();
     case Keyword::Bin:
-        return readBinaryData(parameter);
+        return readBinaryData(parameter, true);
     default:
         return AssertionError;
     }
 }
 
-// The fallback after \u is skipped by byte count; it is never parsed.
+// The fallback after \u is skipped by byte count; it is never parsed. The
+// count never swallows a brace: a fallback shorter than \uc says (as in
+// "{\uc2\u228\'e8a}") would otherwise take the group's end with it.
 int VLMTextRtfReaderPrivate::readUnicodeCharacter(bool hasParameter, int parameter)
 {
     pendingText += hasParameter ? QChar(ushort(quint32(parameter) & 0xFFFFu)) : QChar(QLatin1Char('?'));
@@ -281,15 +283,26 @@ int VLMTextRtfReaderPrivate::readUnicodeCharacter(bool hasParameter, int paramet
     const char b0 = peekByte(0);
     const char b1 = peekByte(1);
     if (b0 == '\\' && b1 == '\'') {
-        skipBytes(4 * count);
+        skipFallback(4 * count);
     } else if (b0 == '\r' && b1 == '\n' && peekByte(2) == '\\' && peekByte(3) == '\'') {
-        skipBytes(2 + 4 * count);
+        skipFallback(2 + 4 * count);
     } else if ((b0 == '\r' || b0 == '\n') && b1 == '\\' && peekByte(2) == '\'') {
-        skipBytes(1 + 4 * count);
+        skipFallback(1 + 4 * count);
     } else {
-        skipBytes(count);
+        skipFallback(count);
     }
     return NoError;
+}
+
+void VLMTextRtfReaderPrivate::skipFallback(qint64 bytes)
+{
+    bool ok = true;
+    for (; bytes > 0; --bytes) {
+        const char c = peekByte(0, &ok);
+        if (!ok || c == '{' || c == '}')
+            return;
+        skipBytes(1);
+    }
 }
 
 // \'hh, decoded in the current font's code page or else the document's.
@@ -320,7 +333,9 @@ int VLMTextRtfReaderPrivate::readHexEscape()
 
 // \bin N: the next N bytes are raw object data. The device is read on until
 // they are all there; an input that ends first leaves them to be read as RTF.
-int VLMTextRtfReaderPrivate::readBinaryData(int count)
+// In a skipped group the bytes are passed over without being kept: read as
+// RTF they could open or close groups.
+int VLMTextRtfReaderPrivate::readBinaryData(int count, bool keep)
 {
     if (count <= 0)
         return NoError;
@@ -334,7 +349,8 @@ int VLMTextRtfReaderPrivate::readBinaryData(int count)
     }
     if (inputBuffer.size() < needed)
         return InvalidParameter;
-    objectData = inputBuffer.mid(readPosition, count);
+    if (keep)
+        objectData = inputBuffer.mid(readPosition, count);
     skipBytes(count);
     return NoError;
 }

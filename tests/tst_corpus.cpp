@@ -97,12 +97,8 @@ private:
 
 void TestCorpus::initTestCase()
 {
-    // QTest::qSkip as QSKIP expands it: QSKIP with one argument draws a
-    // pedantic warning from clang.
-    if (!QDir(corpusDir()).exists()) {
-        QTest::qSkip("the shared corpus folder is missing", __FILE__, __LINE__);
-        return;
-    }
+    if (!QDir(corpusDir()).exists())
+        QSKIP("the shared corpus folder is missing");
     outcomes = runChecker(corpusFiles());
 }
 

@@ -49,6 +49,9 @@ void TestTokenizer::lexing_data()
     row("bin beyond the input is code 9", "a\\bin99 b", QStringLiteral("ab"), false);
     row("parameter overflow wraps", "\\uc4294967297 \\u233 ab", QStringLiteral(u"\u00E9b"));
     row("unknown symbol consumes its byte", "a\\|b\\\rc", QStringLiteral("abc"));
+    row("a short fallback never takes the group's end", "{\\uc2\\u228\\'e8a}b", QStringLiteral(u"\u00E4b"));
+    row("fallback stops at an opening brace", "\\uc3\\u228 a{b}", QStringLiteral(u"\u00E4b"));
+    row("bin data in a skipped group is passed over", "{\\*\\unknown\\bin4 }{\\ }x", QStringLiteral("x"));
     row("escaped braces and backslash", "\\{\\}\\\\", QStringLiteral("{}\\"));
 }
 
@@ -113,7 +116,7 @@ void TestTokenizer::hostileInput_data()
     QTest::newRow("parameter of 100000 digits")
         << QByteArray("{\\rtf1 \\uc" + QByteArray(100000, '9') + " x}") << QString();
     QTest::newRow("uc near the integer limit")
-        << QByteArray("{\\rtf1 \\uc2147483647\\u65 " + QByteArray(5000, 'x') + "}") << QStringLiteral("Unmatched '{' in Rich Text file.");
+        << QByteArray("{\\rtf1 \\uc2147483647\\u65 " + QByteArray(5000, 'x') + "}") << QString();
     QTest::newRow("bin near the integer limit")
         << QByteArray("{\\rtf1 \\bin2147483647 abc}") << QStringLiteral("Invalid control word parameter encountered.");
     QTest::newRow("nesting a million deep")
