@@ -1,6 +1,6 @@
 // Throughput of the reader on a generated text-heavy document, beside the
 // two costs it cannot beat: splitting the bytes into tokens, and building the
-// same text and formats directly with QTextCursor.
+// same text with the same formats directly with QTextCursor.
 //
 // usage: bench_reader [megabytes] [list items]
 //   megabytes   size of the text-heavy document (default 4; half that size
@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -93,23 +96,45 @@ int tokenize(const QByteArray &bytes)
     return tokens;
 }
 
-void buildDirectly(const std::vector<std::vector<Run>> &paragraphs, QTextDocument &document)
+// The blocks of a document with their formats and the runs of text in them.
+struct BlockContent
 {
-    const QColor colours[] = {QColor(), QColor(255, 0, 0), QColor(0, 0, 255)};
+    QTextBlockFormat format;
+    QTextCharFormat charFormat;
+    std::vector<std::pair<QString, QTextCharFormat>> runs;
+};
+
+// What the reader made, taken apart so that the direct construction builds
+// exactly the same text with exactly the same formats.
+std::vector<BlockContent> contentOf(const QTextDocument &document)
+{
+    std::vector<BlockContent> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        BlockContent content{block.blockFormat(), block.charFormat(), {}};
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            content.runs.emplace_back(fragment.text(), fragment.charFormat());
+        }
+        blocks.push_back(std::move(content));
+    }
+    return blocks;
+}
+
+void buildDirectly(const std::vector<BlockContent> &blocks, QTextDocument &document)
+{
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (const auto &runs : paragraphs) {
-        for (const Run &run : runs) {
-            QTextCharFormat format;
-            format.setFontFamily(QStringLiteral("Times New Roman"));
-            format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
-            format.setFontItalic(run.italic);
-            format.setFontPointSize(run.halfPoints / 2.0);
-            if (colours[run.colour].isValid())
-                format.setForeground(colours[run.colour]);
-            cursor.insertText(run.text, format);
+    bool first = true;
+    for (const BlockContent &block : blocks) {
+        if (first) {
+            cursor.setBlockFormat(block.format);
+            cursor.setBlockCharFormat(block.charFormat);
+        } else {
+            cursor.insertBlock(block.format, block.charFormat);
         }
-        cursor.insertBlock();
+        first = false;
+        for (const auto &run : block.runs)
+            cursor.insertText(run.first, run.second);
     }
     cursor.endEditBlock();
 }
@@ -136,28 +161,43 @@ double measure(int megabytes)
     const QByteArray rtf = generate(megabytes, paragraphs);
     const double mb = rtf.size() / (1024.0 * 1024.0);
 
+    // Each figure is the best of a few rounds, so that one-time costs (fonts,
+    // format caches) and a busy machine weigh as little as possible.
+    constexpr int rounds = 3;
     int tokens = 0;
-    const double bare = secondsOf([&] { tokens = tokenize(rtf); });
-    QTextDocument direct;
-    const double construct = secondsOf([&] { buildDirectly(paragraphs, direct); });
-
-    const long before = maxResidentKilobytes();
-    QBuffer buffer;
-    buffer.setData(rtf);
-    QTextDocument document;
-    VLMTextRtfReader reader(&buffer);
+    double bare = 1e9;
+    double construct = 1e9;
+    double read = 1e9;
+    long memoryGrowth = 0;
     bool ok = false;
-    const double read = secondsOf([&] { ok = reader.read(&document); });
-    const long after = maxResidentKilobytes();
+    QString errorMessage;
+    std::unique_ptr<QTextDocument> direct;
+    std::unique_ptr<QTextDocument> document;
+    for (int round = 0; round < rounds; ++round) {
+        bare = std::min(bare, secondsOf([&] { tokens = tokenize(rtf); }));
+        document = std::make_unique<QTextDocument>();
+        QBuffer buffer;
+        buffer.setData(rtf);
+        VLMTextRtfReader reader(&buffer);
+        const long before = maxResidentKilobytes();
+        read = std::min(read, secondsOf([&] { ok = reader.read(document.get()); }));
+        if (round == 0)
+            memoryGrowth = maxResidentKilobytes() - before;
+        errorMessage = reader.errorString();
+
+        const std::vector<BlockContent> blocks = contentOf(*document);
+        direct = std::make_unique<QTextDocument>();
+        construct = std::min(construct, secondsOf([&] { buildDirectly(blocks, *direct); }));
+    }
 
     std::printf("input %.1f MB, %zu paragraphs, %d tokens, read %s\n", mb, paragraphs.size(), tokens,
-                ok ? "ok" : qPrintable(reader.errorString()));
+                ok ? "ok" : qPrintable(errorMessage));
     std::printf("  bare token pass      %8.3f s  (%7.1f MB/s)\n", bare, mb / bare);
     std::printf("  direct QTextCursor   %8.3f s  (%7.1f MB/s)\n", construct, mb / construct);
     std::printf("  read                 %8.3f s  (%7.1f MB/s)\n", read, mb / read);
     std::printf("  read / (bare + direct) = %.2f  (target at most 1.5)\n", read / (bare + construct));
-    const QString readText = document.toRawText();
-    const QString directText = direct.toRawText();
+    const QString readText = document->toRawText();
+    const QString directText = direct->toRawText();
     int firstDifference = 0;
     while (firstDifference < readText.size() && firstDifference < directText.size()
            && readText.at(firstDifference) == directText.at(firstDifference))
@@ -167,7 +207,7 @@ double measure(int megabytes)
     else
         std::printf("  same text: NO, from character %d: \"%s\" read, \"%s\" built", firstDifference,
                     qPrintable(readText.mid(firstDifference, 20)), qPrintable(directText.mid(firstDifference, 20)));
-    std::printf("; peak resident set grew by %ld KB during read\n", after - before);
+    std::printf("; peak resident set grew by %ld KB during the first read\n", memoryGrowth);
     return read / mb;
 }
 

@@ -120,10 +120,12 @@ void VLMTextRtfReaderPrivate::insertBodyText()
         return;
     }
     // The same block is formatted at once with the current formats, which
-    // supersede any noted ones.
+    // supersede any noted ones. Once the table depth is settled,
+    // prepareParagraph would only format the block again, identically.
     emptyBlockFormatsPending = false;
     formatEmptyBlock();
-    prepareParagraph();
+    if (!tableDepthApplied)
+        prepareParagraph();
     cursor->insertText(pendingText, charFormat);
 }
 
