@@ -147,6 +147,7 @@ int VLMTextRtfReaderPrivate::parseDocument()
 
     errorCode = NoError;
     runMainLoop();
+    releaseOpenTables();
     attachLists();
 
     if (errorCode != NoError)

@@ -2,6 +2,7 @@
 #define VLM_TEXTRTFREADER_P_H
 
 #include "keywords.h"
+#include "table/tablestack.h"
 #include "textrtfreader.h"
 
 #include <QByteArray>
@@ -222,6 +223,32 @@ public:
     int tableDepth = 0;
     QTextBlockFormat paragraphFormat;
     int tabKind = 0;
+
+    // ---- Tables: the stack is written by the table words and the paragraph
+    // steps (prepareParagraph), read by everyone through the current cursor
+    std::vector<TableLevel> tableStack;
+    bool bordersToTable = false;  // border words act on the innermost table
+    int pendingTableCells = 0;    // cell documents and rows waiting in all levels
+    void openTables(int depth);
+    void closeTables(int depth);
+    void resetRowState(TableLevel &level);
+    void endCell();
+    void endRow();
+    void fitRowToColumns(TableLevel &level, std::vector<CellDefinition> &definitions,
+                         std::vector<CellDocument> &documents);
+    bool addColumn(TableLevel &level, int column, ColumnChange change);
+    void fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
+                 const std::vector<CellDocument> &documents);
+    void mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns);
+    void flushPendingRows(TableLevel &level);
+    void flushAllPendingRows();
+    void setColumnWidths(const TableGrid &grid);
+    void releaseOpenTables();
+    int openCellDocumentCount() const;
+    bool tableIsOpen() const { return !tableStack.empty(); }
+    CellDefinition &currentCellDefinition();
+    static QTextCharFormat cellFormat(const QTextCharFormat &base, const CellDefinition &definition,
+                                      const QTextCharFormat &firstBlockFormat);
 
     // ---- Pictures
     QString pictureFormat;
