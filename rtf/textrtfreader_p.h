@@ -229,6 +229,8 @@ public:
     std::vector<TableLevel> tableStack;
     bool bordersToTable = false;  // border words act on the innermost table
     int pendingTableCells = 0;    // cell documents and rows waiting in all levels
+    qint64 tableColumnWork = 0;   // grid cells visited by column changes in this read
+    qint64 tableMergeWork = 0;    // rows and columns along merged edges in this read
     void openTables(int depth);
     void closeTables(int depth);
     void resetRowState(TableLevel &level);

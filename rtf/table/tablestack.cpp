@@ -25,15 +25,15 @@ constexpr int maxOpenCellDocuments = 4096;
 // more) before they go into their tables together.
 constexpr int maxPendingTableCells = 4096;
 
-// Grid cells a table may visit while adding columns to rows it already
-// holds. Each added column walks every row; past this the table keeps its
+// Grid cells a read may visit while adding columns to rows a table already
+// holds. Each added column walks every row; past this tables keep their
 // columns: a boundary inside a column is read as the column's own, and a
 // row with cells beyond the last column stays empty.
 constexpr qint64 maxColumnChangeWork = qint64(1) << 24;
 
 // Merging checks every row and column along the merged area's edges, so a
 // cell merged down row by row costs the square of its height. Past this many
-// rows and columns merged in a table, continuation cells stay unmerged.
+// rows and columns merged in a read, continuation cells stay unmerged.
 constexpr qint64 maxMergeWork = qint64(1) << 25;
 
 CellDocument newCellDocument()
@@ -257,8 +257,8 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
 {
     TableGrid &grid = *level.grid;
     QTextTable *table = grid.table;
-    std::vector<int> boundaries = grid.columnBoundaries;
-    bool changed = false;
+    // Changed in place: a row only ever adds boundaries, where it adds columns.
+    std::vector<int> &boundaries = grid.columnBoundaries;
 
     std::vector<CellDefinition> fittedDefinitions;
     std::vector<CellDocument> fittedDocuments;
@@ -288,23 +288,17 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
         }
 
         if (!defined) {
-            if (c > table->columns() && addColumn(level, c, ColumnChange::Append)) {
+            if (c > table->columns() && addColumn(level, c, ColumnChange::Append))
                 boundaries.push_back(0);
-                changed = true;
-            }
             fittedDocuments.push_back(std::move(document));
             continue;
         }
         if (size_t(c) >= boundaries.size()) {
-            if (addColumn(level, c, ColumnChange::AppendAndWiden)) {
+            if (addColumn(level, c, ColumnChange::AppendAndWiden))
                 boundaries.push_back(definition.boundary);
-                changed = true;
-            }
         } else if (definition.boundary < boundaries[size_t(c)]) {
-            if (addColumn(level, c, ColumnChange::InsertAndWiden)) {
+            if (addColumn(level, c, ColumnChange::InsertAndWiden))
                 boundaries.insert(boundaries.begin() + c, definition.boundary);
-                changed = true;
-            }
         } else if (definition.boundary > boundaries[size_t(c)]) {
             continuation = continuationOf(definition);
             haveContinuation = true;
@@ -318,13 +312,12 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
 
     definitions = std::move(fittedDefinitions);
     documents = std::move(fittedDocuments);
-    if (changed)
-        grid.columnBoundaries = std::move(boundaries);
 }
 
 // Adds one column for the row being fitted: appended at the end, or
-// inserted after column c. When the column belongs to cell c, the cells
-// that rows already in the table have at column c are widened over it.
+// inserted after the given column. When the new column belongs to the cell
+// at that column, the cells that rows already in the table have there are
+// widened over it.
 bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnChange change)
 {
     TableGrid &grid = *level.grid;
@@ -333,9 +326,9 @@ bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnCha
     flushPendingRows(level);
     const int rows = table->rows();
     const qint64 work = qint64(rows) * (qint64(table->columns()) + 1);
-    if (work > maxColumnChangeWork - grid.columnChangeWork)
+    if (work > maxColumnChangeWork - tableColumnWork)
         return false;
-    grid.columnChangeWork += work;
+    tableColumnWork += work;
 
     if (change == ColumnChange::InsertAndWiden)
         table->insertColumns(column + 1, 1);
@@ -403,9 +396,9 @@ void VLMTextRtfReaderPrivate::fillRow(TableGrid &grid, int row,
 void VLMTextRtfReaderPrivate::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
 {
     const qint64 work = qint64(rows) + columns;
-    if (work > maxMergeWork - grid.mergeWork)
+    if (work > maxMergeWork - tableMergeWork)
         return;
-    grid.mergeWork += work;
+    tableMergeWork += work;
     grid.table->mergeCells(row, column, rows, columns);
 }
 

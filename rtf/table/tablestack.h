@@ -46,8 +46,6 @@ struct TableGrid
 {
     QTextTable *table = nullptr;          // null until the first row ends
     std::vector<int> columnBoundaries;    // right edge of each column, twips
-    qint64 columnChangeWork = 0;          // grid cells visited by column changes so far
-    qint64 mergeWork = 0;                 // rows and columns along merged edges so far
 };
 
 // A row that has been fitted to the columns and waits to be appended with
