@@ -224,8 +224,8 @@ public:
     QTextBlockFormat paragraphFormat;
     int tabKind = 0;
 
-    // ---- Tables: the stack is written by the table words and the paragraph
-    // steps (prepareParagraph), read by everyone through the current cursor
+    // ---- Tables: written by the table words and prepareParagraph; while a
+    // table is open, the current cursor is its innermost cell's
     std::vector<TableLevel> tableStack;
     bool bordersToTable = false;  // border words act on the innermost table
     int pendingTableCells = 0;    // cell documents and rows waiting in all levels

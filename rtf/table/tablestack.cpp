@@ -266,10 +266,13 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
     fittedDocuments.reserve(documents.size());
 
     // Cells are taken in order; a continuation made at one column is the
-    // next cell, compared with the next column.
+    // next cell, compared with the next column. The first row's boundaries
+    // may far outnumber its cells, so a row makes a bounded number of
+    // continuations; past that a wide cell ends at its column.
     size_t next = 0;
     bool haveContinuation = false;
     CellDefinition continuation;
+    int continuations = 0;
     for (int c = 0;; ++c) {
         CellDefinition definition;
         CellDocument document;
@@ -299,9 +302,10 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
         } else if (definition.boundary < boundaries[size_t(c)]) {
             if (addColumn(level, c, ColumnChange::InsertAndWiden))
                 boundaries.insert(boundaries.begin() + c, definition.boundary);
-        } else if (definition.boundary > boundaries[size_t(c)]) {
+        } else if (definition.boundary > boundaries[size_t(c)] && continuations < maxOpenCellDocuments) {
             continuation = continuationOf(definition);
             haveContinuation = true;
+            ++continuations;
         }
         fittedDefinitions.push_back(definition);
         fittedDocuments.push_back(std::move(document));

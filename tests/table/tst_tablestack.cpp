@@ -55,6 +55,8 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void cellsBeyondTheOpenLimitKeepTheirText();
+    void columnChangesAreBounded();
+    void mergingIsBounded();
 };
 
 void TestTableStack::shape_data()
@@ -333,6 +335,14 @@ void TestTableStack::hostileInput_data()
         << rtf("\\trowd\\trgaph-2147483648\\clbrdrb\\brdrw2147483647\\brdrcf-2147483648\\clcbpat2147483647"
                "\\cellx2147483647\\clvmrg\\clmrg\\cellx-2147483648\\pard\\intbl A\\cell B\\cell\\row\\pard x\\par")
         << 1 << "x";
+    QByteArray boundaries = "\\trowd";
+    for (int i = 1; i <= 6000; ++i)
+        boundaries += "\\cellx" + QByteArray::number(i);
+    QByteArray wideRows;
+    for (int i = 0; i < 50; ++i)
+        wideRows += "\\trowd\\cellx2147483647\\pard\\intbl wide\\cell\\row ";
+    QTest::newRow("wide cells over many boundaries")
+        << rtf(boundaries + "\\pard\\intbl first\\cell\\row " + wideRows + "\\pard after\\par") << 1 << "first";
     QTest::newRow("row definitions without rows")
         << rtf("\\trowd\\cellx100\\cellx200\\trowd\\cellx300\\clvmrg\\clmrg\\trgaph5 free\\par") << 0 << "free";
 }
@@ -365,6 +375,63 @@ void TestTableStack::cellsBeyondTheOpenLimitKeepTheirText()
     QCOMPARE(tables.size(), 1);
     QCOMPARE(tables.first()->columns(), 4096);
     QCOMPARE(result.text().count(QLatin1Char('x')), cells);
+}
+
+// Every column added to a table walks all its rows. Once a read has spent
+// its share of that work, tables keep their columns and a row that needs
+// more stays empty.
+void TestTableStack::columnChangesAreBounded()
+{
+    const int rows = 5000;
+    const int cells = 200;
+    QByteArray body;
+    for (int i = 0; i < rows; ++i)
+        body += "\\pard\\intbl old\\row ";
+    body += "\\trowd";
+    for (int i = 1; i <= cells; ++i)
+        body += "\\cellx" + QByteArray::number(i * 100);
+    body += "\\pard\\intbl ";
+    for (int i = 0; i < cells; ++i)
+        body += "new\\cell ";
+    const RtfResult result = readRtf(rtf(body + "\\row\\pard after\\par"));
+    QVERIFY(result.ok);
+
+    const QList<QTextTable *> tables = tablesIn(result.document.get());
+    QCOMPARE(tables.size(), 1);
+    QTextTable *table = tables.first();
+    QCOMPARE(table->rows(), rows + 1);
+    QVERIFY(table->columns() > 1);
+    QVERIFY(table->columns() < cells);
+    // Rows already read were widened over every column that was added.
+    QCOMPARE(table->cellAt(rows - 1, 0).columnSpan(), table->columns());
+    QCOMPARE(cellText(table->cellAt(rows - 1, 0)), QStringLiteral("old"));
+    QVERIFY(!result.text().contains(QLatin1String("new")));
+    QVERIFY(allWidthsFinite(result.document->rootFrame()));
+}
+
+// A cell merged down row by row costs the square of its height. Once a read
+// has spent its share of merging, continuation cells stay cells of their own.
+void TestTableStack::mergingIsBounded()
+{
+    const int rows = 10000;
+    QByteArray body = "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl top\\cell r0\\cell\\row ";
+    for (int i = 1; i < rows; ++i)
+        body += "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell r" + QByteArray::number(i) + "\\cell\\row ";
+    const RtfResult result = readRtf(rtf(body + "\\pard after\\par"));
+    QVERIFY(result.ok);
+
+    const QList<QTextTable *> tables = tablesIn(result.document.get());
+    QCOMPARE(tables.size(), 1);
+    QTextTable *table = tables.first();
+    QCOMPARE(table->rows(), rows);
+    const QTextTableCell top = table->cellAt(0, 0);
+    QCOMPARE(cellText(top), QStringLiteral("top"));
+    QVERIFY(top.rowSpan() > 1000);
+    QVERIFY(top.rowSpan() < rows);
+    const QTextTableCell last = table->cellAt(rows - 1, 0);
+    QCOMPARE(last.row(), rows - 1);
+    QCOMPARE(last.rowSpan(), 1);
+    QCOMPARE(cellText(table->cellAt(rows - 1, 1)), QStringLiteral("r%1").arg(rows - 1));
 }
 
 VLM_RTF_TEST_MAIN(TestTableStack)
