@@ -148,6 +148,7 @@ int VLMTextRtfReaderPrivate::parseDocument()
 
     errorCode = NoError;
     runMainLoop();
+    releaseOpenTables();
     attachLists();
 
     if (errorCode != NoError)

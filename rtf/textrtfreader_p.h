@@ -3,6 +3,7 @@
 
 #include "format/highprecisioncolor.h"
 #include "keywords.h"
+#include "table/tablestack.h"
 #include "textrtfreader.h"
 #include "format/lists.h"
 #include "format/stylesheet.h"
@@ -206,6 +207,28 @@ public:
     bool findLinkTarget();
     static QString normaliseLinkIdentifier(const QString &target, QLatin1String prefix);
 
+    // ---- Tables (table/tablestack.cpp, table/tableformat.cpp)
+    void openTables(int depth);
+    void closeTables(int depth);
+    void resetRowState(TableLevel &level);
+    void endCell();
+    void endRow();
+    void fitRowToColumns(TableLevel &level, std::vector<CellDefinition> &definitions,
+                         std::vector<CellDocument> &documents);
+    bool addColumn(TableLevel &level, int column, ColumnChange change);
+    void fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
+                 const std::vector<CellDocument> &documents);
+    void mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns);
+    void flushPendingRows(TableLevel &level);
+    void flushAllPendingRows();
+    void setColumnWidths(const TableGrid &grid);
+    void releaseOpenTables();
+    int openCellDocumentCount() const;
+    bool tableIsOpen() const { return !tableStack.empty(); }
+    CellDefinition &currentCellDefinition();
+    static QTextCharFormat cellFormat(const QTextCharFormat &base, const CellDefinition &definition,
+                                      const QTextCharFormat &firstBlockFormat);
+
     // ---- Reader interface: written by read(), read by everyone
     QIODevice *device = nullptr;
     QTextDocument *document = nullptr;
@@ -296,6 +319,14 @@ public:
     QVector<VLMTextStyle> styles;
     QHash<QString, QUuid> styleIdsByKey;
     QHash<QUuid, int> styleIndexById;  // position in styles
+
+    // ---- Tables: written by the table words and prepareParagraph; while a
+    // table is open, the current cursor is its innermost cell's
+    std::vector<TableLevel> tableStack;
+    bool bordersToTable = false;  // border words act on the innermost table
+    int pendingTableCells = 0;    // cell documents and rows waiting in all levels
+    qint64 tableColumnWork = 0;   // grid cells visited by column changes in this read
+    qint64 tableMergeWork = 0;    // rows and columns along merged edges in this read
 
     // ---- Pictures
     QString pictureFormat;
