@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -284,4 +286,23 @@ void VLMTextRtfReaderPrivate::finishPicture()
     goalHeight = -1;
     scaleX = -1;
     scaleY = -1;
+}
+
+void VLMPictures::copyImageResources(const QTextDocument &from, QTextDocument &to)
+{
+    QSet<QString> copied;
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (name.isEmpty() || copied.contains(name))
+                continue;
+            copied.insert(name);
+            const QVariant image = from.resource(QTextDocument::ImageResource, QUrl(name));
+            if (image.isValid())
+                to.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        }
+    }
 }

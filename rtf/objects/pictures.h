@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+class QTextDocument;
+
 namespace VLMPictures {
 
 // The most pixels one decoded or rendered image may have (8192 x 8192). A
@@ -41,6 +43,11 @@ QString imageKey(const QImage &image);
 // pad a scan line beyond its pixels, which decoders leave uninitialised,
 // are zeroed.
 QImage normalisedImage(QImage image);
+
+// Gives a document the image resources that the pictures of another
+// document use. Moving text between documents copies the image formats but
+// not the resources they name.
+void copyImageResources(const QTextDocument &from, QTextDocument &to);
 
 } // namespace VLMPictures
 

@@ -1,5 +1,6 @@
 // The stack of open tables: cells are written into private documents and
 // moved into the document's table when their row ends.
+#include "../objects/pictures.h"
 #include "../textrtfreader_p.h"
 
 #include <QTextBlock>
@@ -392,8 +393,10 @@ void VLMTextRtfReaderPrivate::fillRow(TableGrid &grid, int row,
         if (firstBlock.isValid())
             at.setBlockFormat(firstBlock.blockFormat());
         at.setCharFormat(format);
-        if (content && !content->isEmpty())
+        if (content && !content->isEmpty()) {
             at.insertFragment(QTextDocumentFragment(content));
+            VLMPictures::copyImageResources(*content, *table->document());
+        }
     }
 }
 
