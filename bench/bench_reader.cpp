@@ -2,10 +2,12 @@
 // two costs it cannot beat: splitting the bytes into tokens, and building the
 // same text with the same formats directly with QTextCursor.
 //
-// usage: bench_reader [megabytes] [list items]
+// usage: bench_reader [megabytes] [list items] [table rows]
 //   megabytes   size of the text-heavy document (default 4; half that size
 //               runs too, to show how the time grows)
 //   list items  items of the one-list document (default 20000; 0 skips it;
+//               a quarter and a half of it run too)
+//   table rows  rows of the one-table document (default 40000; 0 skips it;
 //               a quarter and a half of it run too)
 #include "rtf/textrtfreader.h"
 
@@ -223,16 +225,30 @@ QByteArray generateList(int items)
     return rtf;
 }
 
-void measureList(int items)
+// One table of many rows of three cells.
+QByteArray generateTable(int rows)
 {
-    const QByteArray rtf = generateList(items);
+    QByteArray rtf = "{\\rtf1\\ansi\n";
+    for (int i = 0; i < rows; ++i) {
+        rtf += "\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx2000\\cellx4000\\cellx6000\n\\pard\\intbl Row "
+            + QByteArray::number(i) + "\\cell \\b bold\\b0\\cell \\u8364?\\cell\\row\n";
+    }
+    rtf += "\\pard after\\par}";
+    return rtf;
+}
+
+// Reads one generated document and prints its time and memory.
+void measureOne(const char *what, int count, const QByteArray &rtf)
+{
     QBuffer buffer;
     buffer.setData(rtf);
     QTextDocument document;
     VLMTextRtfReader reader(&buffer);
     bool ok = false;
+    const long before = maxResidentKilobytes();
     const double read = secondsOf([&] { ok = reader.read(&document); });
-    std::printf("one list of %6d items: read %8.3f s (%s)\n", items, read,
+    std::printf("%-14s %7d: input %6.2f MB, read %8.3f s, %8.2f us each, peak resident set +%ld KB (%s)\n", what,
+                count, rtf.size() / (1024.0 * 1024.0), read, read * 1e6 / count, maxResidentKilobytes() - before,
                 ok ? "ok" : qPrintable(reader.errorString()));
 }
 
@@ -254,7 +270,12 @@ int main(int argc, char *argv[])
     const int listItems = argc > 2 ? qMax(0, QByteArray(argv[2]).toInt()) : 20000;
     if (listItems > 0) {
         for (const int items : {listItems / 4, listItems / 2, listItems})
-            measureList(items);
+            measureOne("list items", items, generateList(items));
+    }
+    const int tableRows = argc > 3 ? qMax(0, QByteArray(argv[3]).toInt()) : 40000;
+    if (tableRows > 0) {
+        for (const int rows : {tableRows / 4, tableRows / 2, tableRows})
+            measureOne("table rows", rows, generateTable(rows));
     }
     return 0;
 }
