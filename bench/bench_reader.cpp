@@ -157,6 +157,26 @@ double secondsOf(F &&work)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// One timed read of the bytes into the document.
+struct ReadFigures
+{
+    double seconds;
+    long memoryGrowthKb;  // growth of the peak resident set during the read
+    bool ok;
+    QString error;
+};
+
+ReadFigures timedRead(const QByteArray &rtf, QTextDocument &document)
+{
+    QBuffer buffer;
+    buffer.setData(rtf);
+    VLMTextRtfReader reader(&buffer);
+    bool ok = false;
+    const long before = maxResidentKilobytes();
+    const double seconds = secondsOf([&] { ok = reader.read(&document); });
+    return {seconds, maxResidentKilobytes() - before, ok, reader.errorString()};
+}
+
 double measure(int megabytes)
 {
     std::vector<std::vector<Run>> paragraphs;
@@ -178,14 +198,12 @@ double measure(int megabytes)
     for (int round = 0; round < rounds; ++round) {
         bare = std::min(bare, secondsOf([&] { tokens = tokenize(rtf); }));
         document = std::make_unique<QTextDocument>();
-        QBuffer buffer;
-        buffer.setData(rtf);
-        VLMTextRtfReader reader(&buffer);
-        const long before = maxResidentKilobytes();
-        read = std::min(read, secondsOf([&] { ok = reader.read(document.get()); }));
+        const ReadFigures figures = timedRead(rtf, *document);
+        read = std::min(read, figures.seconds);
         if (round == 0)
-            memoryGrowth = maxResidentKilobytes() - before;
-        errorMessage = reader.errorString();
+            memoryGrowth = figures.memoryGrowthKb;
+        ok = figures.ok;
+        errorMessage = figures.error;
 
         const std::vector<BlockContent> blocks = contentOf(*document);
         direct = std::make_unique<QTextDocument>();
@@ -240,16 +258,11 @@ QByteArray generateTable(int rows)
 // Reads one generated document and prints its time and memory.
 void measureOne(const char *what, int count, const QByteArray &rtf)
 {
-    QBuffer buffer;
-    buffer.setData(rtf);
     QTextDocument document;
-    VLMTextRtfReader reader(&buffer);
-    bool ok = false;
-    const long before = maxResidentKilobytes();
-    const double read = secondsOf([&] { ok = reader.read(&document); });
+    const ReadFigures figures = timedRead(rtf, document);
     std::printf("%-14s %7d: input %6.2f MB, read %8.3f s, %8.2f us each, peak resident set +%ld KB (%s)\n", what,
-                count, rtf.size() / (1024.0 * 1024.0), read, read * 1e6 / count, maxResidentKilobytes() - before,
-                ok ? "ok" : qPrintable(reader.errorString()));
+                count, rtf.size() / (1024.0 * 1024.0), figures.seconds, figures.seconds * 1e6 / count,
+                figures.memoryGrowthKb, figures.ok ? "ok" : qPrintable(figures.error));
 }
 
 } // namespace

@@ -153,7 +153,6 @@ public:
     int handleNoteKeyword(Keyword id, bool hasParameter, int parameter);
 
     // Group-end and text hooks of the destinations (each in its owner's file).
-    void flushFontTableText();
     void flushColourTableText();
     void flushLevelText();
     void flushLevelMarker();
