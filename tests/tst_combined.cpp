@@ -48,6 +48,8 @@ private slots:
     void pictureInATableCell();
     void footnoteInATableCell();
     void listParagraphInATableCell();
+    void noteText_data();
+    void noteText();
 };
 
 void TestCombined::hyperlinkInATableCell()
@@ -122,6 +124,38 @@ void TestCombined::listParagraphInATableCell()
     QVERIFY(last.isValid());
     QCOMPARE(last.textList(), first);
     QVERIFY(firstTable(result.document.get()));
+}
+
+// Footnote text read inline keeps its mark through \plain and leaves the
+// surrounding paragraph's format alone.
+void TestCombined::noteText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("alignment");
+
+    QTest::newRow("plain keeps the footnote mark")
+        << QByteArray("\\qc a{\\footnote\\b x\\plain y}b\\par c\\par") << QStringLiteral("y") << true << int(Qt::AlignHCenter);
+    QTest::newRow("pard and ql in a footnote change nothing")
+        << QByteArray("\\qc a{\\footnote\\pard\\ql y}b\\par c\\par") << QStringLiteral("b") << false << int(Qt::AlignHCenter);
+    QTest::newRow("annotation mark ends with its group")
+        << QByteArray("a{\\annotation note}b\\par c\\par") << QStringLiteral("b") << false << 0;
+}
+
+void TestCombined::noteText()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, probe);
+    QFETCH(bool, marked);
+    QFETCH(int, alignment);
+
+    const RtfResult result = readBody(body);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(VLMTextFormat::hasNoteMark(result.charFormatOf(probe)), marked);
+    // The paragraph after the note shows whether a paragraph word in it acted.
+    QCOMPARE(result.block(1).text(), QStringLiteral("c"));
+    QCOMPARE(result.block(1).blockFormat().intProperty(QTextFormat::BlockAlignment), alignment);
 }
 
 VLM_RTF_TEST_MAIN(TestCombined)

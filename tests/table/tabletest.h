@@ -112,24 +112,4 @@ inline bool allWidthsFinite(const QTextFrame *frame)
     return true;
 }
 
-// Reads with a colour table given beforehand, for the words that take
-// colours by index without depending on how a colour table is read.
-inline RtfResult readRtfWithColours(const QByteArray &bytes, const QVector<QColor> &colours)
-{
-    RtfResult result;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    result.document.reset(new QTextDocument);
-    VLMTextRtfReaderPrivate reader(&buffer);
-    reader.colourTable = colours;
-    reader.document = result.document.get();
-    QTextCursor cursor(result.document.get());
-    reader.cursor = &cursor;
-    cursor.beginEditBlock();
-    result.ok = reader.parseDocument() == NoError;
-    cursor.endEditBlock();
-    return result;
-}
-
 #endif

@@ -2,12 +2,11 @@
 
 namespace {
 
+// Colour 0 is the automatic colour, 1 red and 2 blue.
 QByteArray rtf(const QByteArray &body)
 {
-    return "{\\rtf1 " + body + '}';
+    return "{\\rtf1{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}" + body + '}';
 }
-
-const QVector<QColor> colours{QColor(Qt::black), QColor(Qt::red), QColor(Qt::blue)};
 
 QTextTable *onlyTable(const RtfResult &result)
 {
@@ -46,8 +45,9 @@ void TestTableFormat::cellFormat_data()
         << QByteArray("\\clcbpat2") << QByteArray("A") << QColor(Qt::blue) << top;
     QTest::newRow("clcbpat outside the colour table leaves no shading")
         << QByteArray("\\clcbpat5") << QByteArray("A") << QColor() << top;
-    QTest::newRow("a bare clcbpat is colour 0")
-        << QByteArray("\\clcbpat") << QByteArray("A") << QColor(Qt::black) << top;
+    QTest::newRow("a bare clcbpat is colour 0, the automatic colour: no shading")
+        << QByteArray("\\clcbpat") << QByteArray("A") << QColor() << top;
+    QTest::newRow("clcbpat1 shades red") << QByteArray("\\clcbpat1") << QByteArray("A") << QColor(Qt::red) << top;
     QTest::newRow("clshdrawnil removes the shading again")
         << QByteArray("\\clcbpat2\\clshdrawnil") << QByteArray("A") << QColor() << top;
     QTest::newRow("clvertalc centres") << QByteArray("\\trgaph0\\clvertalc") << QByteArray("A") << QColor() << middle;
@@ -72,8 +72,8 @@ void TestTableFormat::cellFormat()
     QFETCH(QColor, background);
     QFETCH(int, alignment);
 
-    const RtfResult result = readRtfWithColours(
-        rtf("\\trowd" + definition + "\\cellx1000\\cellx2000\\pard\\intbl " + content + "\\cell B\\cell\\row"), colours);
+    const RtfResult result =
+        readRtf(rtf("\\trowd" + definition + "\\cellx1000\\cellx2000\\pard\\intbl " + content + "\\cell B\\cell\\row"));
     QTextTable *table = onlyTable(result);
     QVERIFY(table);
     const QTextCharFormat format = table->cellAt(0, 0).format();
@@ -150,7 +150,7 @@ void TestTableFormat::tableFormat()
     QFETCH(QVariant, border);
     QFETCH(QVariant, borderBrush);
 
-    const RtfResult result = readRtfWithColours(input, colours);
+    const RtfResult result = readRtf(input);
     QTextTable *table = onlyTable(result);
     QVERIFY(table);
     const QTextTableFormat format = table->format();
