@@ -1,8 +1,8 @@
 // Pictures: \pict groups whose PNG, JPEG or WMF bytes become document images.
 #include "pictures.h"
 
+#include "../format/paragraphformat.h"
 #include "../formatproperties.h"
-#include "../textengine.h"
 #include "../textrtfreader_p.h"
 
 #include <QBuffer>
@@ -21,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-// Twips to pixels at the logical resolution, read once per process.
-double twipsToPixels(int twips)
-{
-    static const double pixelsPerPoint = VLMTextEngine::defaultDpi() / 72.0;
-    return twips / 20.0 * pixelsPerPoint;
-}
 
 // Truncated toward zero; a resolution far beyond any screen's cannot push a
 // length past the int range.
