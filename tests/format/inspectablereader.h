@@ -6,7 +6,6 @@
 #include "rtf/textrtfreader_p.h"
 
 #include <QBuffer>
-#include <QFont>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -35,38 +34,6 @@ public:
         cursor = nullptr;
         device = nullptr;
         return errorCode;
-    }
-
-    // List-table indents and stylesheet outline levels are handed over the
-    // way the paragraph handler hands them over. "\b" and "\qc" stand in for
-    // the character and paragraph handlers, so that styles can be given
-    // formatting of both kinds whatever those handlers do.
-    int handleControlWord(int identifier, bool hasParameter, int parameter) override
-    {
-        const Keyword id = Keyword(identifier);
-        const int n = hasParameter ? parameter : 0;
-        if (destination == Destination::ListTable
-            && (id == Keyword::Li || id == Keyword::Lin || id == Keyword::Fi)) {
-            dataMode = TextMode;
-            applyListLevelIndent(id, n);
-            return NoError;
-        }
-        if (destination == Destination::StyleSheet && id == Keyword::Outlinelevel) {
-            dataMode = TextMode;
-            applyStyleOutlineLevel(n);
-            return NoError;
-        }
-        if (id == Keyword::B) {
-            dataMode = TextMode;
-            charFormat.setFontWeight(isOn(hasParameter, parameter) ? QFont::Bold : QFont::Normal);
-            return NoError;
-        }
-        if (id == Keyword::Qc) {
-            dataMode = TextMode;
-            paragraphFormat.setAlignment(Qt::AlignHCenter);
-            return NoError;
-        }
-        return VLMTextRtfReaderPrivate::handleControlWord(identifier, hasParameter, parameter);
     }
 
     QTextDocument doc;
