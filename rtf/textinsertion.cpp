@@ -123,6 +123,9 @@ void VLMTextRtfReaderPrivate::insertBodyText()
     // supersede any noted ones. Once the table depth is settled,
     // prepareParagraph would only format the block again, identically.
     emptyBlockFormatsPending = false;
+    // Handed over in the form the document already keeps, the format is
+    // found among the document's own without comparing its properties.
+    charFormatCache.share(charFormat);
     formatEmptyBlock();
     if (!tableDepthApplied)
         prepareParagraph();

@@ -147,6 +147,7 @@ int VLMTextRtfReaderPrivate::parseDocument()
     }
 
     errorCode = NoError;
+    charFormatCache.clear();
     runMainLoop();
     releaseOpenTables();
     attachLists();

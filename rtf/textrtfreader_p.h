@@ -1,6 +1,7 @@
 #ifndef VLM_TEXTRTFREADER_P_H
 #define VLM_TEXTRTFREADER_P_H
 
+#include "format/charformatcache.h"
 #include "format/highprecisioncolor.h"
 #include "keywords.h"
 #include "table/tablestack.h"
@@ -141,6 +142,7 @@ public:
     int handleFontTableKeyword(Keyword id, bool hasParameter, int parameter);
     int handleColourTableKeyword(Keyword id, bool hasParameter, int parameter);
     int handleCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter);
+    void applyCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter);
     int handleParagraphFormatKeyword(Keyword id, bool hasParameter, int parameter);
     int handleListKeyword(Keyword id, bool hasParameter, int parameter);
     int handleStyleSheetKeyword(Keyword id, bool hasParameter, int parameter);
@@ -279,6 +281,9 @@ public:
 
     // ---- Character format: written by the character keywords, read by insertion
     QTextCharFormat charFormat;
+    // The formats met so far; insertion and the character keywords share
+    // charFormat's data with them (format/charformatcache.h)
+    VLMCharFormatCache charFormatCache;
 
     // ---- Font table
     QMap<int, QFont> fontTable;

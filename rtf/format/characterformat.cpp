@@ -160,15 +160,30 @@ QTextCharFormat plainFormat(const QTextCharFormat &current, const QTextCharForma
 
 int VLMTextRtfReaderPrivate::handleCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter)
 {
+    if (id == Keyword::Plain) {
+        // Escapes are decoded in the document's code page again.
+        currentFontNumber = defaultFontNumber;
+        fontCodePage = -1;
+    }
+    // The format a word gives depends only on the format before it, the word
+    // and the tables it reads, so a word met before on the same format is
+    // replayed.
+    charFormatCache.setContext(colourTable, defaultCharFormat);
+    if (charFormatCache.replay(charFormat, int(id), hasParameter, parameter))
+        return NoError;
+    applyCharacterFormatKeyword(id, hasParameter, parameter);
+    charFormatCache.noteResult(charFormat);
+    return NoError;
+}
+
+void VLMTextRtfReaderPrivate::applyCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter)
+{
     const bool on = isOn(hasParameter, parameter);
     const int number = hasParameter ? parameter : 0;
 
     switch (id) {
     case Keyword::Plain:
         charFormat = plainFormat(charFormat, defaultCharFormat);
-        // Escapes are decoded in the document's code page again.
-        currentFontNumber = defaultFontNumber;
-        fontCodePage = -1;
         break;
     case Keyword::B:
         charFormat.setProperty(QTextFormat::FontWeight, boldWeight(charFormat, on));
@@ -269,5 +284,4 @@ int VLMTextRtfReaderPrivate::handleCharacterFormatKeyword(Keyword id, bool hasPa
     default:
         break;
     }
-    return NoError;
 }

@@ -121,6 +121,9 @@ private slots:
     void boldTakesTheWeightTheFamilyOffers_data();
     void boldTakesTheWeightTheFamilyOffers();
     void limitsAreAbsorbed();
+    void repeatedWordsFollowTheirContext_data();
+    void repeatedWordsFollowTheirContext();
+    void manyDistinctFormatsKeepTheirValues();
 };
 
 void TestCharacterFormat::property_data()
@@ -487,6 +490,92 @@ void TestCharacterFormat::limitsAreAbsorbed()
     QVERIFY(!format.hasProperty(QTextFormat::TextOutline));
     QCOMPARE(result.charFormatOf(QStringLiteral("y")).property(VLMTextFormat::TextBaselineOffset),
              QVariant(-INT_MAX));
+}
+
+// A word met again on the same format is replayed; the result must still be
+// what the word gives in its present context.
+void TestCharacterFormat::repeatedWordsFollowTheirContext_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const QByteArray replacedColours = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\plain\\cf1 a\\plain"
+                                       "{\\colortbl;\\red0\\green128\\blue0;}\\plain\\cf1 b}";
+    QTest::newRow("colour before a new colour table") << replacedColours << QStringLiteral("a")
+                                                      << int(QTextFormat::ForegroundBrush) << brush(red);
+    QTest::newRow("colour after a new colour table") << replacedColours << QStringLiteral("b")
+                                                     << int(QTextFormat::ForegroundBrush) << brush(green);
+
+    const QByteArray laterDefaults = "{\\rtf1\\plain\\plain a{\\fonttbl{\\f0 DejaVu Serif;}}\\plain b}";
+    QTest::newRow("plain before the font table") << laterDefaults << QStringLiteral("a")
+                                                 << int(QTextFormat::FontFamily)
+                                                 << QVariant(QTextDocument().defaultFont().family());
+    QTest::newRow("plain after the font table") << laterDefaults << QStringLiteral("b")
+                                                << int(QTextFormat::FontFamily)
+                                                << QVariant(QStringLiteral("DejaVu Serif"));
+
+    const QByteArray groups = "{\\rtf1\\plain{\\b a}\\b b\\b0 c{\\b d}e{\\i\\b f}g}";
+    const char *segments[] = {"a", "b", "c", "d", "e", "f", "g"};
+    const int weights[] = {75, 75, 50, 75, 50, 75, 50};
+    for (int i = 0; i < 7; ++i) {
+        QTest::addRow("weight of %s across group ends", segments[i])
+            << groups << QString::fromLatin1(segments[i]) << int(QTextFormat::FontWeight) << QVariant(weights[i]);
+    }
+
+    const QByteArray fonts = "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}\\plain\\f1\\b a\\b0\\f0\\b b}";
+    QTest::newRow("bold after a font change, family") << fonts << QStringLiteral("b")
+                                                      << int(QTextFormat::FontFamily)
+                                                      << QVariant(QStringLiteral("DejaVu Sans"));
+    QTest::newRow("bold after a font change, weight") << fonts << QStringLiteral("b")
+                                                      << int(QTextFormat::FontWeight) << QVariant(75);
+}
+
+void TestCharacterFormat::repeatedWordsFollowTheirContext()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+
+    const RtfResult result = readRtf(rtf);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    compareProperty(result.charFormatOf(text), property, expected);
+}
+
+// More distinct formats than the reader keeps at once, each met again a
+// little later: every run still carries its own size and weight.
+void TestCharacterFormat::manyDistinctFormatsKeepTheirValues()
+{
+    constexpr int runs = 3000;
+    QByteArray rtf = "{\\rtf1\\plain ";
+    for (int n = 0; n < runs; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        rtf += "\\fs" + QByteArray::number(4 + n) + "\\b t" + number + "\\b0 u" + number + ' ';
+        if (n >= 2)  // the size of two runs back, bold again
+            rtf += "\\fs" + QByteArray::number(2 + n) + "\\b v" + number + "\\b0 ";
+    }
+    const RtfResult result = readRtf(rtf + '}');
+    QVERIFY2(result.ok, qPrintable(result.message));
+
+    int checked = 0;
+    for (auto it = result.document->begin().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QString text = fragment.text().trimmed();
+        const int n = text.mid(1).toInt();
+        const QTextCharFormat format = fragment.charFormat();
+        const double size = (text.startsWith(QLatin1Char('v')) ? 2 + n : 4 + n) * 0.5;
+        const int weight = text.startsWith(QLatin1Char('u')) ? 50 : 75;
+        if (format.doubleProperty(QTextFormat::FontPointSize) != size
+            || format.intProperty(QTextFormat::FontWeight) != weight)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" has size %2 and weight %3")
+                                 .arg(text)
+                                 .arg(format.doubleProperty(QTextFormat::FontPointSize))
+                                 .arg(format.intProperty(QTextFormat::FontWeight))));
+        ++checked;
+    }
+    QCOMPARE(checked, 3 * runs - 2);
 }
 
 VLM_RTF_TEST_MAIN(TestCharacterFormat)
