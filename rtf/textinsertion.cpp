@@ -81,10 +81,27 @@ void VLMTextRtfReaderPrivate::filterInvalidChars()
     pendingText.truncate(kept);
 }
 
+void VLMTextRtfReaderPrivate::setCursor(QTextCursor *current)
+{
+    cursor = current;
+    textEndCursor = nullptr;
+}
+
+// Looking the block up is the dearest part of asking whether it is empty;
+// right after an insertion the answer is known. The reader only ever adds
+// at the cursor, so any later addition moves it, and a cursor replaced (even
+// by a new one at the same address) goes through setCursor.
+bool VLMTextRtfReaderPrivate::blockHoldsText()
+{
+    if (cursor == textEndCursor && cursor->position() == textEndPosition)
+        return true;
+    return cursor->block().length() != 1;
+}
+
 // An empty block takes the current character and paragraph formats.
 void VLMTextRtfReaderPrivate::formatEmptyBlock()
 {
-    if (cursor->block().length() != 1)
+    if (blockHoldsText())
         return;
     cursor->setBlockCharFormat(charFormat);
     cursor->setBlockFormat(paragraphFormat);
@@ -97,7 +114,7 @@ void VLMTextRtfReaderPrivate::formatEmptyBlock()
 // touch the document: the result is the same as formatting at every flush.
 void VLMTextRtfReaderPrivate::deferEmptyBlockFormats()
 {
-    if (cursor->block().length() != 1)
+    if (blockHoldsText())
         return;
     emptyBlockFormatsPending = true;
     pendingBlockCharFormat = charFormat;
@@ -130,6 +147,8 @@ void VLMTextRtfReaderPrivate::insertBodyText()
     if (!tableDepthApplied)
         prepareParagraph();
     cursor->insertText(pendingText, charFormat);
+    textEndCursor = cursor;
+    textEndPosition = cursor->position();
 }
 
 // Run before anything is added to the document: the paragraph's table depth

@@ -79,7 +79,7 @@ bool VLMTextRtfReader::read(QTextDocument *document, bool removeInvalidChars)
 
     QTextCursor cursor(document);
     QTextDocument *editedDocument = document;
-    d->cursor = &cursor;
+    d->setCursor(&cursor);
     cursor.beginEditBlock();
 
     d->destination = Destination::BodyText;
@@ -95,7 +95,7 @@ bool VLMTextRtfReader::read(QTextDocument *document, bool removeInvalidChars)
         d->cursor->endEditBlock();
     else
         cursor.endEditBlock();
-    d->cursor = nullptr;
+    d->setCursor(nullptr);
 
     VLMTextRtfReaderPrivate::clearTextOptionFlags(document);
     VLMTextRtfReaderPrivate::movePageBreaksToNextBlock(document);

@@ -137,6 +137,8 @@ public:
     void formatEmptyBlock();
     void deferEmptyBlockFormats();
     void applyPendingBlockFormats();
+    bool blockHoldsText();
+    void setCursor(QTextCursor *current);
 
     // ---- Handlers of the formatting, table and object subsystems
     int handleFontTableKeyword(Keyword id, bool hasParameter, int parameter);
@@ -276,6 +278,10 @@ public:
     // ---- Formats noted for the still-empty current block: written by body-text
     // flushes without text, given to the block before the document is touched
     bool emptyBlockFormatsPending = false;
+    // Where the last text went: while the same cursor stands just after it,
+    // its block is known not to be empty (written by insertion and setCursor)
+    const QTextCursor *textEndCursor = nullptr;
+    int textEndPosition = -1;
     QTextCharFormat pendingBlockCharFormat;
     QTextBlockFormat pendingBlockFormat;
 

@@ -1,6 +1,9 @@
 // Special characters, code pages and the invalid-character filter.
 #include "rtftest.h"
 #include "rtf/codepages.h"
+#include "rtf/textrtfreader_p.h"
+
+#include <new>
 
 class TestTextInsertion : public QObject
 {
@@ -13,6 +16,7 @@ private slots:
     void codePageService_data();
     void codePageService();
     void unavailableCodePage();
+    void emptyBlockUnderAReplacedCursor();
 };
 
 void TestTextInsertion::characters_data()
@@ -110,6 +114,38 @@ void TestTextInsertion::unavailableCodePage()
     const RtfResult result = readRtf("{\\rtf1\\ansicpg932\\'82\\'a0\\ansicpg99999\\'82\\'a0}");
     QVERIFY(result.ok);
     QCOMPARE(result.text(), QStringLiteral(u"\u3042\u30FB"));
+}
+
+// After an insertion the reader knows its block holds text for as long as the
+// cursor stays put. A cursor replaced by a new one built at the same address,
+// standing at the same position in another document, must not inherit that.
+void TestTextInsertion::emptyBlockUnderAReplacedCursor()
+{
+    VLMTextRtfReaderPrivate reader(nullptr);
+    QTextDocument first;
+    QTextDocument second;
+    alignas(QTextCursor) unsigned char storage[sizeof(QTextCursor)];
+
+    QTextCursor *cursor = new (storage) QTextCursor(&first);
+    reader.setCursor(cursor);
+    reader.pendingText = QStringLiteral("ab");
+    reader.insertBodyText();
+    reader.pendingText.clear();
+    cursor->~QTextCursor();
+
+    cursor = new (storage) QTextCursor(&second);
+    reader.setCursor(cursor);
+    cursor->insertBlock();
+    cursor->insertBlock();
+    QCOMPARE(cursor->position(), 2);
+    reader.paragraphFormat.setAlignment(Qt::AlignHCenter);
+    reader.pendingText = QStringLiteral("x");
+    reader.insertBodyText();
+    reader.setCursor(nullptr);
+    cursor->~QTextCursor();
+
+    QCOMPARE(second.lastBlock().text(), QStringLiteral("x"));
+    QCOMPARE(second.lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
 }
 
 VLM_RTF_TEST_MAIN(TestTextInsertion)

@@ -139,7 +139,7 @@ void VLMTextRtfReaderPrivate::openTables(int depth)
         level.grid.reset(new TableGrid);
         level.parentCursor = cursor;
         level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-        cursor = level.cellCursor.get();
+        setCursor(level.cellCursor.get());
         tableStack.push_back(std::move(level));
     }
 }
@@ -152,7 +152,7 @@ void VLMTextRtfReaderPrivate::closeTables(int depth)
         flushPendingRows(level);
         if (level.grid && level.grid->table)
             setColumnWidths(*level.grid);
-        cursor = level.parentCursor;
+        setCursor(level.parentCursor);
         // Goes with the grid, the level's cursor, its documents and whatever
         // cell content never reached a table.
         tableStack.pop_back();
@@ -192,7 +192,7 @@ void VLMTextRtfReaderPrivate::endCell()
         return;
     level.cellDocuments.push_back(newCellDocument());
     level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-    cursor = level.cellCursor.get();
+    setCursor(level.cellCursor.get());
 }
 
 void VLMTextRtfReaderPrivate::endRow()
@@ -245,7 +245,7 @@ void VLMTextRtfReaderPrivate::endRow()
     }
     resetRowState(level);
     level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-    cursor = level.cellCursor.get();
+    setCursor(level.cellCursor.get());
 }
 
 // Fits a row's cell boundaries to the table's columns: a boundary inside a
@@ -471,7 +471,7 @@ void VLMTextRtfReaderPrivate::releaseOpenTables()
 {
     flushAllPendingRows();
     if (tableIsOpen())
-        cursor = tableStack.front().parentCursor;
+        setCursor(tableStack.front().parentCursor);
     while (!tableStack.empty())
         tableStack.pop_back();
     pendingTableCells = 0;
