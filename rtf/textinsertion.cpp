@@ -83,6 +83,9 @@ void VLMTextRtfReaderPrivate::filterInvalidChars()
 
 void VLMTextRtfReaderPrivate::setCursor(QTextCursor *current)
 {
+    // A paragraph ended under the old cursor gets its block there.
+    if (cursor && current != cursor)
+        applyPendingBlockFormats();
     cursor = current;
     textEndCursor = nullptr;
 }
@@ -93,6 +96,8 @@ void VLMTextRtfReaderPrivate::setCursor(QTextCursor *current)
 // by a new one at the same address) goes through setCursor.
 bool VLMTextRtfReaderPrivate::blockHoldsText()
 {
+    if (blockInsertionPending)
+        return false;
     if (cursor == textEndCursor && cursor->position() == textEndPosition)
         return true;
     return cursor->block().length() != 1;
@@ -103,8 +108,23 @@ void VLMTextRtfReaderPrivate::formatEmptyBlock()
 {
     if (blockHoldsText())
         return;
+    if (blockInsertionPending) {
+        blockInsertionPending = false;
+        cursor->insertBlock(paragraphFormat, charFormat);
+        return;
+    }
     cursor->setBlockCharFormat(charFormat);
     cursor->setBlockFormat(paragraphFormat);
+}
+
+// A paragraph's end only notes that a new block follows: the block goes in
+// with the formats it will have once it is first flushed into, which saves
+// giving it formats twice. Whatever touches the document first puts it in
+// (through applyPendingBlockFormats, as for the formats of an empty block).
+void VLMTextRtfReaderPrivate::startBlock()
+{
+    applyPendingBlockFormats();
+    blockInsertionPending = true;
 }
 
 // A flush without text only formats a still-empty block, and the next flush
@@ -123,6 +143,17 @@ void VLMTextRtfReaderPrivate::deferEmptyBlockFormats()
 
 void VLMTextRtfReaderPrivate::applyPendingBlockFormats()
 {
+    if (blockInsertionPending) {
+        blockInsertionPending = false;
+        if (emptyBlockFormatsPending) {
+            emptyBlockFormatsPending = false;
+            cursor->insertBlock(pendingBlockFormat, pendingBlockCharFormat);
+        } else {
+            // Not flushed into yet: the block inherits, as a block does.
+            cursor->insertBlock();
+        }
+        return;
+    }
     if (!emptyBlockFormatsPending)
         return;
     emptyBlockFormatsPending = false;

@@ -138,6 +138,7 @@ public:
     void deferEmptyBlockFormats();
     void applyPendingBlockFormats();
     bool blockHoldsText();
+    void startBlock();
     void setCursor(QTextCursor *current);
 
     // ---- Handlers of the formatting, table and object subsystems
@@ -278,6 +279,7 @@ public:
     // ---- Formats noted for the still-empty current block: written by body-text
     // flushes without text, given to the block before the document is touched
     bool emptyBlockFormatsPending = false;
+    bool blockInsertionPending = false;  // a paragraph ended; its successor is not in yet
     // Where the last text went: while the same cursor stands just after it,
     // its block is known not to be empty (written by insertion and setCursor)
     const QTextCursor *textEndCursor = nullptr;

@@ -129,7 +129,7 @@ void VLMTextRtfReaderPrivate::applyLineSpacing()
 void VLMTextRtfReaderPrivate::endParagraph()
 {
     prepareParagraph();
-    cursor->insertBlock();
+    startBlock();
 }
 
 // The break is put after the ended block; once the parse is over it is moved
