@@ -42,6 +42,16 @@ int codePageForCharset(int charset)
     }
 }
 
+// Writers repeat the font word on every run; leaving a format untouched
+// when the font is already the current one keeps its data shared with the
+// formats the reader has kept, which makes the words after it cheap.
+void setPropertyIfChanged(QTextCharFormat &format, int key, const QVariant &value)
+{
+    const QVariant current = format.property(key);
+    if (current.userType() != value.userType() || current != value)
+        format.setProperty(key, value);
+}
+
 } // namespace
 
 int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParameter, int parameter)
@@ -137,8 +147,8 @@ void VLMTextRtfReaderPrivate::selectFont(int number)
     const auto font = fontTable.constFind(number);
     if (font == fontTable.cend())
         return;
-    charFormat.setProperty(QTextFormat::FontFamily, font->family());
-    charFormat.setProperty(QTextFormat::FontFixedPitch, font->fixedPitch());
+    setPropertyIfChanged(charFormat, QTextFormat::FontFamily, font->family());
+    setPropertyIfChanged(charFormat, QTextFormat::FontFixedPitch, font->fixedPitch());
     fontCodePage = fontCodePages.value(number, -1);
 }
 
