@@ -122,7 +122,8 @@ std::vector<BlockContent> contentOf(const QTextDocument &document)
     return blocks;
 }
 
-void buildDirectly(const std::vector<BlockContent> &blocks, QTextDocument &document)
+// Kept out of line, so that a profile shows the direct construction apart.
+Q_NEVER_INLINE void buildDirectly(const std::vector<BlockContent> &blocks, QTextDocument &document)
 {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
