@@ -5,7 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -28,6 +28,36 @@ inline bool isDigit(char c)
 inline bool isHexDigit(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+inline int hexDigitValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The byte written by the two characters after \', or -1 when they are not
+// one. They are read as strtol reads a base-16 number that must take both:
+// two digits, or one digit after white space or a sign, a minus giving the
+// byte of the negative value.
+int escapedByteValue(char first, char second)
+{
+    const int high = hexDigitValue(first);
+    const int low = hexDigitValue(second);
+    if (low < 0)
+        return -1;
+    if (high >= 0)
+        return high * 16 + low;
+    if (first == '-')
+        return -low & 0xFF;
+    if (first == '+' || std::isspace(static_cast<unsigned char>(first)))
+        return low;
+    return -1;
 }
 
 // Bytes that end a run of plain text in text mode.
@@ -310,24 +340,23 @@ int VLMTextRtfReaderPrivate::readHexEscape()
 {
     const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
     const int maxBytes = std::min(VLMCodePages::maxCharSize(codePage), 2);
-    QByteArray bytes;
-    while (bytes.size() < maxBytes) {
+    char bytes[2];
+    int count = 0;
+    while (count < maxBytes) {
         bool firstOk = false;
         bool secondOk = false;
-        char digits[3] = {peekByte(0, &firstOk), 0, 0};
-        if (firstOk)
-            digits[1] = peekByte(1, &secondOk);
-        char *end = nullptr;
-        const long value = std::strtol(digits, &end, 16);
+        const char first = peekByte(0, &firstOk);
+        const char second = firstOk ? peekByte(1, &secondOk) : '\0';
+        const int value = escapedByteValue(first, second);
         skipBytes(2);
-        if (!firstOk || !secondOk || end != digits + 2)
+        if (!firstOk || !secondOk || value < 0)
             return InvalidParameter;
-        bytes += char(value & 0xFF);
-        if (bytes.size() >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
+        bytes[count++] = char(value);
+        if (count >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
             break;
         skipBytes(2);
     }
-    pendingText += VLMCodePages::decodeChar(bytes, codePage);
+    pendingText += VLMCodePages::decodeChar(bytes, count, codePage);
     return NoError;
 }
 

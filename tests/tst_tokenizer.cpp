@@ -42,6 +42,12 @@ void TestTokenizer::lexing_data()
     row("hex escape digits upper case", "\\'E9", QStringLiteral(u"\u00E9"));
     row("bad hex escape is code 9 and appends nothing", "a\\'zzb", QStringLiteral("ab"), false);
     row("short hex escape before a brace", "a{\\'4}b", QStringLiteral("ab"), false);
+    row("one hex digit after a sign or a space", "\\'+9\\'-1\\' 9", QStringLiteral(u"\t\u00FF\t"));
+    row("hex prefix is no hex escape", "a\\'0xb", QStringLiteral("ab"), false);
+    row("hex escapes in an ICU single-byte page", "\\ansicpg1251\\'e0\\'ff\\'e0\\'98",
+        QStringLiteral(u"\u0430\u044F\u0430\uFFFD"));
+    row("hex escape pair in a double-byte page", "\\ansicpg932\\'82\\'a0\\'41", QStringLiteral(u"\u3042A"));
+    row("lead byte alone in a double-byte page", "\\ansicpg932\\'82x", QStringLiteral(u"\u30FBx"));
     row("raw byte is Latin-1 whatever the code page", "\\ansicpg1251 \xe9", QStringLiteral(u"\u00E9"));
     row("bin takes raw bytes", "a\\bin3 {\\}b", QStringLiteral("ab"));
     row("bin zero does nothing", "a\\bin0 b", QStringLiteral("ab"));
