@@ -112,11 +112,13 @@ void VLMTextRtfReaderPrivate::dropFront(int count)
         return;
     const char *data = inputBuffer.constData();
     lineStartBeforeLastDrop = discardedLineStart;
-    for (int i = 0; i < count; ++i) {
-        if (data[i] == '\n') {
-            ++discardedLines;
-            discardedLineStart = discardedBytes + i + 1;
-        }
+    // Line feeds are rare in RTF, so they are searched for rather than every
+    // byte being compared.
+    const char *const end = data + count;
+    for (const char *lineFeed = data;
+         (lineFeed = static_cast<const char *>(std::memchr(lineFeed, '\n', size_t(end - lineFeed)))); ++lineFeed) {
+        ++discardedLines;
+        discardedLineStart = discardedBytes + (lineFeed - data) + 1;
     }
     const int kept = std::min<int>(count, int(lastDiscarded.size()));
     std::memmove(lastDiscarded.data(), lastDiscarded.data() + kept, lastDiscarded.size() - size_t(kept));
