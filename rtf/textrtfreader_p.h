@@ -99,7 +99,18 @@ public:
     static void movePageBreaksToNextBlock(QTextDocument *doc);
 
     // ---- Tokenizer (tokenizer.cpp)
-    char peekByte(qint64 offset, bool *ok = nullptr);
+    // Nearly every byte asked for is already held, so that case is answered
+    // inline; the device is only asked beyond it.
+    char peekByte(qint64 offset, bool *ok = nullptr)
+    {
+        const qint64 index = readPosition + offset;
+        if (index >= 0 && index < inputBuffer.size()) {
+            if (ok)
+                *ok = true;
+            return inputBuffer.constData()[index];
+        }
+        return peekBeyondBuffer(index, ok);
+    }
     void skipBytes(qint64 n);
     void dropFront(int count);
     bool appendChunk(qint64 maxSize);
@@ -113,6 +124,7 @@ public:
     int readHexEscape();
     int readBinaryData(int count, bool keep);
     qint64 absolutePosition() const { return discardedBytes + readPosition; }
+    char peekBeyondBuffer(qint64 index, bool *ok);
 
     // ---- Dispatch (dispatch.cpp)
     static int lookupKeyword(const char *bytes, int length);

@@ -88,9 +88,9 @@ bool VLMTextRtfReaderPrivate::appendChunk(qint64 maxSize)
     return got > 0;
 }
 
-char VLMTextRtfReaderPrivate::peekByte(qint64 offset, bool *ok)
+// The part of peekByte that asks the device for more input.
+char VLMTextRtfReaderPrivate::peekBeyondBuffer(qint64 index, bool *ok)
 {
-    const qint64 index = readPosition + offset;
     if (index >= inputBuffer.size() && !device->atEnd())
         appendChunk(std::min<qint64>(index - inputBuffer.size() + 256, MaxReadSize));
     if (index >= 0 && index < inputBuffer.size()) {
