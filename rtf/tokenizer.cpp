@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -60,11 +61,15 @@ int escapedByteValue(char first, char second)
     return -1;
 }
 
-// Bytes that end a run of plain text in text mode.
-inline bool endsTextRun(char c)
-{
-    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
-}
+// Bytes that end a run of plain text in text mode: a semicolon too, as it
+// ends an entry in the colour tables. A table, because the scan of a run
+// tests every byte of the text.
+constexpr std::array<bool, 256> textRunEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {'\\', '{', '}', '\r', '\n', ';'})
+        ends[uchar(c)] = true;
+    return ends;
+}();
 
 } // namespace
 
@@ -192,7 +197,8 @@ void VLMTextRtfReaderPrivate::runMainLoop()
                 // each byte is the character with the same number.
                 const char *data = inputBuffer.constData();
                 int end = readPosition + 1;
-                while (end < inputBuffer.size() && !endsTextRun(data[end]) && data[end] != ';')
+                const int held = inputBuffer.size();
+                while (end < held && !textRunEnds[uchar(data[end])])
                     ++end;
                 pendingText += QLatin1String(data + readPosition, end - readPosition);
                 skipBytes(end - readPosition);
