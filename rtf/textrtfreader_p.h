@@ -111,7 +111,16 @@ public:
         }
         return peekBeyondBuffer(index, ok);
     }
-    void skipBytes(qint64 n);
+    // Most skips stay within the held bytes and leave nothing to drop; they
+    // only move the read position on.
+    void skipBytes(qint64 n)
+    {
+        const qint64 target = readPosition + n;
+        if (n >= 0 && target <= inputBuffer.size() && target <= DiscardStep)
+            readPosition = int(target);
+        else
+            skipAndDiscard(n);
+    }
     void dropFront(int count);
     bool appendChunk(qint64 maxSize);
     void runMainLoop();
@@ -125,6 +134,8 @@ public:
     int readBinaryData(int count, bool keep);
     qint64 absolutePosition() const { return discardedBytes + readPosition; }
     char peekBeyondBuffer(qint64 index, bool *ok);
+    void skipAndDiscard(qint64 n);
+    static constexpr int DiscardStep = 1024;  // bytes dropped from the front of the buffer at a time
 
     // ---- Dispatch (dispatch.cpp)
     static int lookupKeyword(const char *bytes, int length);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int DiscardStep = 1024;
 constexpr int LexingWindow = 64;
 constexpr int MaxReadSize = 1024;
 constexpr int MaxHexRun = 1024;
@@ -132,7 +131,8 @@ void VLMTextRtfReaderPrivate::dropFront(int count)
     discardedBytes += count;
 }
 
-void VLMTextRtfReaderPrivate::skipBytes(qint64 n)
+// The part of skipBytes that drops bytes or reads on.
+void VLMTextRtfReaderPrivate::skipAndDiscard(qint64 n)
 {
     qint64 target = readPosition + std::max<qint64>(n, 0);
     // A skip past the buffer consumes the device too, a chunk at a time, so
