@@ -1,8 +1,13 @@
 #include "codepages.h"
 
+#include <QVarLengthArray>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
+#include <array>
+#include <bitset>
 #include <memory>
 
 namespace {
@@ -82,12 +87,16 @@ char16_t defaultCharFor(int codePage)
 }
 
 // The one-entry cache: the last code page whose information was obtained,
-// with its converter kept open for decoding.
+// with its converter kept open for decoding. In a single-byte code page a
+// character depends on its one byte alone, so each byte is decoded by the
+// converter once and its character remembered.
 struct Cache
 {
     int codePage = -1;
     VLMCodePages::Info info;
     ConverterPtr converter;
+    std::array<char16_t, 256> singleByteChars{};
+    std::bitset<256> singleByteKnown;
 };
 
 Cache &cache()
@@ -119,6 +128,7 @@ Info codePageInfo(int codePage)
     cached.codePage = codePage;
     cached.info = Info{ucnv_getMaxCharSize(converter.get()), defaultCharFor(codePage)};
     cached.converter = std::move(converter);
+    cached.singleByteKnown.reset();
     return cached.info;
 }
 
@@ -132,31 +142,38 @@ bool isAvailable(int codePage)
     return codePage == 1252 || openConverter(codePage) != nullptr;
 }
 
-QChar decodeChar(const QByteArray &bytes, int codePage)
+QChar decodeChar(const char *bytes, int length, int codePage)
 {
+    const char first = length > 0 ? bytes[0] : '\0';
     if (codePage == 1252) {
-        const uchar byte = bytes.isEmpty() ? 0 : uchar(bytes.at(0));
+        const uchar byte = uchar(first);
         if (byte < 0x80 || byte >= 0xA0)
             return QChar(ushort(byte));
         return QChar(windows1252High[byte - 0x80]);
     }
     const Info info = codePageInfo(codePage);
     Cache &cached = cache();
-    if (cached.codePage == codePage && cached.converter && info.maxCharSize > 0) {
-        // The collected bytes and a terminating zero, cut to the code page's
-        // longest character, must decode strictly.
-        QByteArray input = bytes;
-        input.append('\0');
-        input.truncate(info.maxCharSize);
-        UChar output[8];
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_resetToUnicode(cached.converter.get());
-        const int32_t units = ucnv_toUChars(cached.converter.get(), output, 8, input.constData(),
-                                            input.size(), &status);
-        if (U_SUCCESS(status) && units > 0)
-            return QChar(output[0]);
+    if (cached.codePage != codePage || !cached.converter || info.maxCharSize <= 0)
+        return QChar(info.defaultChar);
+    // The bytes and a terminating zero, cut to the code page's longest
+    // character, must decode strictly.
+    const int inputSize = std::min(std::max(length, 0) + 1, info.maxCharSize);
+    const uchar byte = uchar(first);
+    if (inputSize == 1 && cached.singleByteKnown.test(byte))
+        return QChar(cached.singleByteChars[byte]);
+    QVarLengthArray<char, 8> input(inputSize);
+    for (int i = 0; i < inputSize; ++i)
+        input[i] = i < length ? bytes[i] : '\0';
+    UChar output[8];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_resetToUnicode(cached.converter.get());
+    const int32_t units = ucnv_toUChars(cached.converter.get(), output, 8, input.constData(), inputSize, &status);
+    const QChar decoded = U_SUCCESS(status) && units > 0 ? QChar(output[0]) : QChar(info.defaultChar);
+    if (inputSize == 1) {
+        cached.singleByteChars[byte] = decoded.unicode();
+        cached.singleByteKnown.set(byte);
     }
-    return QChar(info.defaultChar);
+    return decoded;
 }
 
 } // namespace VLMCodePages

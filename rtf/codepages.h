@@ -23,7 +23,11 @@ int maxCharSize(int codePage);
 
 // The first UTF-16 unit of the bytes in the code page, or its default
 // character when they are not a valid sequence.
-QChar decodeChar(const QByteArray &bytes, int codePage);
+QChar decodeChar(const char *bytes, int length, int codePage);
+inline QChar decodeChar(const QByteArray &bytes, int codePage)
+{
+    return decodeChar(bytes.constData(), bytes.size(), codePage);
+}
 
 // Whether ICU has a converter for the code page.
 bool isAvailable(int codePage);

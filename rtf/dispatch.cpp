@@ -1,8 +1,8 @@
 // The keyword map and the dispatch of control words to their subsystems.
 #include "textrtfreader_p.h"
 
+#include <array>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -21,16 +21,62 @@ constexpr KeywordEntry keywordTable[] = {
 static_assert(sizeof(keywordTable) / sizeof(keywordTable[0]) == size_t(Keyword::Count),
               "one table entry for every keyword identifier");
 
-// Built once per process and only read afterwards.
-const std::unordered_map<std::string_view, int> &keywordMap()
+// FNV-1a over the keyword's bytes, then spread so that its top bits pick the
+// slot: the words are short, and hashing them must cost little more than
+// reading them.
+inline quint32 keywordHash(const char *bytes, size_t length)
 {
-    static const std::unordered_map<std::string_view, int> map = [] {
-        std::unordered_map<std::string_view, int> built;
-        built.reserve(size_t(Keyword::Count) * 2);
-        for (int i = 0; i < int(Keyword::Count); ++i)
-            built.emplace(keywordTable[i].bytes, i);
-        return built;
-    }();
+    quint32 hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= uchar(bytes[i]);
+        hash *= 16777619u;
+    }
+    return hash * 0x9E3779B1u;
+}
+
+// An open-addressing table of keyword identifiers, probed linearly. With
+// 1024 entries for the keywords most probes end at the first slot.
+class KeywordMap
+{
+public:
+    KeywordMap()
+    {
+        entries.fill(-1);
+        for (int i = 0; i < int(Keyword::Count); ++i) {
+            const std::string_view bytes = keywordTable[i].bytes;
+            size_t slot = firstSlot(bytes.data(), bytes.size());
+            while (entries[slot] >= 0)
+                slot = (slot + 1) % SlotCount;
+            entries[slot] = qint16(i);
+        }
+    }
+
+    int find(std::string_view word) const
+    {
+        for (size_t slot = firstSlot(word.data(), word.size());; slot = (slot + 1) % SlotCount) {
+            const int identifier = entries[slot];
+            if (identifier < 0 || keywordTable[identifier].bytes == word)
+                return identifier;
+        }
+    }
+
+private:
+    static constexpr int SlotBits = 10;
+    static constexpr size_t SlotCount = size_t(1) << SlotBits;
+    static_assert(size_t(Keyword::Count) * 2 <= SlotCount, "the table stays at most half full");
+
+    static size_t firstSlot(const char *bytes, size_t length)
+    {
+        return keywordHash(bytes, length) >> (32 - SlotBits);
+    }
+
+    std::array<qint16, SlotCount> entries;
+};
+
+// Built once per process and only read afterwards.
+const KeywordMap &keywordMap()
+{
+    static const KeywordMap map;
     return map;
 }
 
@@ -38,9 +84,7 @@ const std::unordered_map<std::string_view, int> &keywordMap()
 
 int VLMTextRtfReaderPrivate::lookupKeyword(const char *bytes, int length)
 {
-    const auto &map = keywordMap();
-    const auto found = map.find(std::string_view(bytes, size_t(length)));
-    return found == map.end() ? -1 : found->second;
+    return keywordMap().find(std::string_view(bytes, size_t(length)));
 }
 
 // The lexer's last steps: a skipped group swallows every word; an unknown

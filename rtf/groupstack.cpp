@@ -108,5 +108,5 @@ void VLMTextRtfReaderPrivate::flushText()
     if (hooks.flush)
         (this->*hooks.flush)();
     if (!hooks.keepsPendingText)
-        pendingText.clear();
+        pendingText.truncate(0);  // keeps the buffer for the next run, unlike clear()
 }

@@ -100,8 +100,28 @@ public:
     static void movePageBreaksToNextBlock(QTextDocument *doc);
 
     // ---- Tokenizer (tokenizer.cpp)
-    char peekByte(qint64 offset, bool *ok = nullptr);
-    void skipBytes(qint64 n);
+    // Nearly every byte asked for is already held, so that case is answered
+    // inline; the device is only asked beyond it.
+    char peekByte(qint64 offset, bool *ok = nullptr)
+    {
+        const qint64 index = readPosition + offset;
+        if (index >= 0 && index < inputBuffer.size()) {
+            if (ok)
+                *ok = true;
+            return inputBuffer.constData()[index];
+        }
+        return peekBeyondBuffer(index, ok);
+    }
+    // Most skips stay within the held bytes and leave nothing to drop; they
+    // only move the read position on.
+    void skipBytes(qint64 n)
+    {
+        const qint64 target = readPosition + n;
+        if (n >= 0 && target <= inputBuffer.size() && target <= DiscardStep)
+            readPosition = int(target);
+        else
+            skipAndDiscard(n);
+    }
     void dropFront(int count);
     bool appendChunk(qint64 maxSize);
     void runMainLoop();
@@ -114,6 +134,9 @@ public:
     int readHexEscape();
     int readBinaryData(int count, bool keep);
     qint64 absolutePosition() const { return discardedBytes + readPosition; }
+    char peekBeyondBuffer(qint64 index, bool *ok);
+    void skipAndDiscard(qint64 n);
+    static constexpr int DiscardStep = 1024;  // bytes dropped from the front of the buffer at a time
 
     // ---- Dispatch (dispatch.cpp)
     static int lookupKeyword(const char *bytes, int length);

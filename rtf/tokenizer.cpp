@@ -5,12 +5,12 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
 
-constexpr int DiscardStep = 1024;
 constexpr int LexingWindow = 64;
 constexpr int MaxReadSize = 1024;
 constexpr int MaxHexRun = 1024;
@@ -30,11 +30,45 @@ inline bool isHexDigit(char c)
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Bytes that end a run of plain text in text mode.
-inline bool endsTextRun(char c)
+inline int hexDigitValue(char c)
 {
-    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
+
+// The byte written by the two characters after \', or -1 when they are not
+// one. They are read as strtol reads a base-16 number that must take both:
+// two digits, or one digit after white space or a sign, a minus giving the
+// byte of the negative value.
+int escapedByteValue(char first, char second)
+{
+    const int high = hexDigitValue(first);
+    const int low = hexDigitValue(second);
+    if (low < 0)
+        return -1;
+    if (high >= 0)
+        return high * 16 + low;
+    if (first == '-')
+        return -low & 0xFF;
+    if (first == '+' || std::isspace(static_cast<unsigned char>(first)))
+        return low;
+    return -1;
+}
+
+// Bytes that end a run of plain text in text mode: a semicolon too, as it
+// ends an entry in the colour tables. A table, because the scan of a run
+// tests every byte of the text.
+constexpr std::array<bool, 256> textRunEnds = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {'\\', '{', '}', '\r', '\n', ';'})
+        ends[uchar(c)] = true;
+    return ends;
+}();
 
 } // namespace
 
@@ -58,9 +92,9 @@ bool VLMTextRtfReaderPrivate::appendChunk(qint64 maxSize)
     return got > 0;
 }
 
-char VLMTextRtfReaderPrivate::peekByte(qint64 offset, bool *ok)
+// The part of peekByte that asks the device for more input.
+char VLMTextRtfReaderPrivate::peekBeyondBuffer(qint64 index, bool *ok)
 {
-    const qint64 index = readPosition + offset;
     if (index >= inputBuffer.size() && !device->atEnd())
         appendChunk(std::min<qint64>(index - inputBuffer.size() + 256, MaxReadSize));
     if (index >= 0 && index < inputBuffer.size()) {
@@ -82,11 +116,13 @@ void VLMTextRtfReaderPrivate::dropFront(int count)
         return;
     const char *data = inputBuffer.constData();
     lineStartBeforeLastDrop = discardedLineStart;
-    for (int i = 0; i < count; ++i) {
-        if (data[i] == '\n') {
-            ++discardedLines;
-            discardedLineStart = discardedBytes + i + 1;
-        }
+    // Line feeds are rare in RTF, so they are searched for rather than every
+    // byte being compared.
+    const char *const end = data + count;
+    for (const char *lineFeed = data;
+         (lineFeed = static_cast<const char *>(std::memchr(lineFeed, '\n', size_t(end - lineFeed)))); ++lineFeed) {
+        ++discardedLines;
+        discardedLineStart = discardedBytes + (lineFeed - data) + 1;
     }
     const int kept = std::min<int>(count, int(lastDiscarded.size()));
     std::memmove(lastDiscarded.data(), lastDiscarded.data() + kept, lastDiscarded.size() - size_t(kept));
@@ -95,7 +131,8 @@ void VLMTextRtfReaderPrivate::dropFront(int count)
     discardedBytes += count;
 }
 
-void VLMTextRtfReaderPrivate::skipBytes(qint64 n)
+// The part of skipBytes that drops bytes or reads on.
+void VLMTextRtfReaderPrivate::skipAndDiscard(qint64 n)
 {
     qint64 target = readPosition + std::max<qint64>(n, 0);
     // A skip past the buffer consumes the device too, a chunk at a time, so
@@ -160,7 +197,8 @@ void VLMTextRtfReaderPrivate::runMainLoop()
                 // each byte is the character with the same number.
                 const char *data = inputBuffer.constData();
                 int end = readPosition + 1;
-                while (end < inputBuffer.size() && !endsTextRun(data[end]) && data[end] != ';')
+                const int held = inputBuffer.size();
+                while (end < held && !textRunEnds[uchar(data[end])])
                     ++end;
                 pendingText += QLatin1String(data + readPosition, end - readPosition);
                 skipBytes(end - readPosition);
@@ -310,24 +348,23 @@ int VLMTextRtfReaderPrivate::readHexEscape()
 {
     const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
     const int maxBytes = std::min(VLMCodePages::maxCharSize(codePage), 2);
-    QByteArray bytes;
-    while (bytes.size() < maxBytes) {
+    char bytes[2];
+    int count = 0;
+    while (count < maxBytes) {
         bool firstOk = false;
         bool secondOk = false;
-        char digits[3] = {peekByte(0, &firstOk), 0, 0};
-        if (firstOk)
-            digits[1] = peekByte(1, &secondOk);
-        char *end = nullptr;
-        const long value = std::strtol(digits, &end, 16);
+        const char first = peekByte(0, &firstOk);
+        const char second = firstOk ? peekByte(1, &secondOk) : '\0';
+        const int value = escapedByteValue(first, second);
         skipBytes(2);
-        if (!firstOk || !secondOk || end != digits + 2)
+        if (!firstOk || !secondOk || value < 0)
             return InvalidParameter;
-        bytes += char(value & 0xFF);
-        if (bytes.size() >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
+        bytes[count++] = char(value);
+        if (count >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
             break;
         skipBytes(2);
     }
-    pendingText += VLMCodePages::decodeChar(bytes, codePage);
+    pendingText += VLMCodePages::decodeChar(bytes, count, codePage);
     return NoError;
 }
 

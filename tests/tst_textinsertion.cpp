@@ -61,6 +61,16 @@ void TestTextInsertion::invalidCharacters_data()
     QTest::newRow("escaped 0x80 is the euro sign") << QByteArray("\\'80") << true << QStringLiteral(u"\u20AC");
     QTest::newRow("no-break space is kept") << QByteArray("\\~") << true << QStringLiteral(u"\u00A0");
     QTest::newRow("0xA0 is kept") << QByteArray("\xa0") << false << QStringLiteral(u"\u00A0");
+    // Long runs are checked several characters at a time: an invalid one must
+    // be found at every place in a group, and its neighbours must pass.
+    QTest::newRow("long run is replaced at every place")
+        << QByteArray("abc\x7f" "d\x80" "efgh\x9fi\x90jklmn\x7f") << false
+        << QStringLiteral(u"abc\uFFFDd\uFFFDefgh\uFFFDi\uFFFDjklmn\uFFFD");
+    QTest::newRow("long run is compacted at every place")
+        << QByteArray("abc\x7f" "d\x80" "efgh\x9fi\x90jklmn\x7f") << true << QStringLiteral("abcdefghijklmn");
+    QTest::newRow("long run keeps the range's neighbours")
+        << QByteArray("~~~~\\u160?\\u-32641?\\u-32609?\\u-128?xyz~") << true
+        << QStringLiteral(u"~~~~\u00A0\u807F\u809F\uFF80xyz~");
 }
 
 void TestTextInsertion::invalidCharacters()

@@ -10,6 +10,8 @@ private slots:
     void lexing();
     void longInput_data();
     void longInput();
+    void errorPositionAfterDiscards_data();
+    void errorPositionAfterDiscards();
     void hostileInput_data();
     void hostileInput();
 };
@@ -42,6 +44,12 @@ void TestTokenizer::lexing_data()
     row("hex escape digits upper case", "\\'E9", QStringLiteral(u"\u00E9"));
     row("bad hex escape is code 9 and appends nothing", "a\\'zzb", QStringLiteral("ab"), false);
     row("short hex escape before a brace", "a{\\'4}b", QStringLiteral("ab"), false);
+    row("one hex digit after a sign or a space", "\\'+9\\'-1\\' 9", QStringLiteral(u"\t\u00FF\t"));
+    row("hex prefix is no hex escape", "a\\'0xb", QStringLiteral("ab"), false);
+    row("hex escapes in an ICU single-byte page", "\\ansicpg1251\\'e0\\'ff\\'e0\\'98",
+        QStringLiteral(u"\u0430\u044F\u0430\uFFFD"));
+    row("hex escape pair in a double-byte page", "\\ansicpg932\\'82\\'a0\\'41", QStringLiteral(u"\u3042A"));
+    row("lead byte alone in a double-byte page", "\\ansicpg932\\'82x", QStringLiteral(u"\u30FBx"));
     row("raw byte is Latin-1 whatever the code page", "\\ansicpg1251 \xe9", QStringLiteral(u"\u00E9"));
     row("bin takes raw bytes", "a\\bin3 {\\}b", QStringLiteral("ab"));
     row("bin zero does nothing", "a\\bin0 b", QStringLiteral("ab"));
@@ -101,6 +109,52 @@ void TestTokenizer::longInput()
     const RtfResult result = readRtf(rtf);
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.text(), text);
+}
+
+// The input window drops read bytes in steps of 1024 and keeps only what
+// error positions need: an error found just after a drop, or far behind the
+// line feeds already dropped, is still placed on its own line and column.
+void TestTokenizer::errorPositionAfterDiscards_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<qint64>("offset");
+
+    const QByteArray closingBrace = "}}";
+    const QByteArray badEscape = "\\'zz}";
+    for (const QByteArray &error : {closingBrace, badEscape}) {
+        for (const int lines : {0, 3, 400}) {
+            // Paddings around the drops; with 3 lines 1002 to 1004 and 2026 to
+            // 2028 bytes, and with 400 lines 1462 to 1464, put the bad escape
+            // among the bytes dropped by its own step.
+            for (const int padding : {1002, 1003, 1004, 1017, 1023, 1024, 1025, 1462, 1463, 1464, 2026, 2027, 2028, 2048}) {
+                QByteArray rtf = "{\\rtf1 ";
+                for (int i = 0; i < lines; ++i)
+                    rtf += "ab\r\n";
+                QByteArray pad(padding, 'y');
+                if (lines == 3)
+                    pad[padding - 5] = '\n';
+                rtf += pad;
+                const qint64 offset = rtf.size() + (error == closingBrace ? 1 : 0);
+                rtf += error + "\nq";
+                const QByteArray tag = (error == closingBrace ? "extra brace" : "bad escape") + QByteArray(" after ")
+                                       + QByteArray::number(lines) + " lines and " + QByteArray::number(padding)
+                                       + " bytes";
+                QTest::newRow(tag.constData()) << rtf << offset;
+            }
+        }
+    }
+}
+
+void TestTokenizer::errorPositionAfterDiscards()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(qint64, offset);
+    const RtfResult result = readRtf(rtf);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.position.offset, offset);
+    const QByteArray before = rtf.left(int(offset));
+    QCOMPARE(result.position.line, before.count('\n') + 1);
+    QCOMPARE(result.position.column, int(offset - (before.lastIndexOf('\n') + 1)) + 1);
 }
 
 // Inputs built to hurt end in an error code or a normal read.
