@@ -123,6 +123,10 @@ bool leavesDocumentAlone(KeywordOwner owner)
     case KeywordOwner::Lists:
     case KeywordOwner::StyleSheet:
     case KeywordOwner::PageSetup:
+    // Row and cell formatting only describes the table to come; opening
+    // one switches the cursor, which gives the block under the old cursor
+    // its noted formats first.
+    case KeywordOwner::TableFormat:
         return true;
     default:
         return false;
