@@ -239,6 +239,7 @@ public:
     void closeTables(int depth);
     void resetRowState(TableLevel &level);
     void endCell();
+    void moveToNewCellCursor(TableLevel &level);
     void endRow();
     void fitRowToColumns(TableLevel &level, std::vector<CellDefinition> &definitions,
                          std::vector<CellDocument> &documents);

@@ -176,6 +176,15 @@ void VLMTextRtfReaderPrivate::resetRowState(TableLevel &level)
     level.lastRow = false;
 }
 
+// The cursor of the cell being finished stays alive until the reader has
+// switched away from it, since switching still writes through it.
+void VLMTextRtfReaderPrivate::moveToNewCellCursor(TableLevel &level)
+{
+    std::unique_ptr<QTextCursor> next(new QTextCursor(level.cellDocuments.back().document.get()));
+    setCursor(next.get());
+    level.cellCursor = std::move(next);
+}
+
 void VLMTextRtfReaderPrivate::endCell()
 {
     if (tableDepth == 0 && tableIsOpen()) {
@@ -191,8 +200,7 @@ void VLMTextRtfReaderPrivate::endCell()
     if (openCellDocumentCount() >= maxOpenCellDocuments)
         return;
     level.cellDocuments.push_back(newCellDocument());
-    level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-    setCursor(level.cellCursor.get());
+    moveToNewCellCursor(level);
 }
 
 void VLMTextRtfReaderPrivate::endRow()
@@ -244,8 +252,7 @@ void VLMTextRtfReaderPrivate::endRow()
         return;
     }
     resetRowState(level);
-    level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-    setCursor(level.cellCursor.get());
+    moveToNewCellCursor(level);
 }
 
 // Fits a row's cell boundaries to the table's columns: a boundary inside a
