@@ -64,6 +64,8 @@ private slots:
     void paragraphEnds();
     void pageBreaks_data();
     void pageBreaks();
+    void blockFormatsAtFirstFlush_data();
+    void blockFormatsAtFirstFlush();
     void noteMarkGuard_data();
     void noteMarkGuard();
     void pardUnderNoteMark();
@@ -453,6 +455,43 @@ void TestParagraphFormat::pageBreaks()
     for (QTextBlock block = result.document->begin(); block.isValid(); block = block.next())
         actual << int(block.blockFormat().pageBreakPolicy());
     QCOMPARE(actual, policies);
+}
+
+// A block takes the paragraph and character formats current when it is
+// first flushed into, whatever they were when the paragraph before it ended.
+void TestParagraphFormat::blockFormatsAtFirstFlush_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QList<int>>("alignments");
+    QTest::addColumn<QList<int>>("weights");  // of the blocks' character formats
+    const int left = Qt::AlignLeft;
+    const int centre = Qt::AlignHCenter;
+    QTest::newRow("formats changed after the paragraph end")
+        << rtf("\\qc A\\par\\pard\\b B") << QList<int>{centre, left} << QList<int>{50, 75};
+    QTest::newRow("an empty paragraph takes the formats at its end")
+        << rtf("A\\par\\qc\\b\\par\\pard B") << QList<int>{left, centre, left} << QList<int>{50, 75, 75};
+    // The last flush comes after the outermost group has closed.
+    QTest::newRow("the empty last block takes the formats at the end")
+        << rtf("A\\par\\qc\\b") << QList<int>{left, centre} << QList<int>{50, 50};
+    QTest::newRow("a group closing before the first text")
+        << rtf("{\\b A\\par}B") << QList<int>{left, left} << QList<int>{75, 50};
+}
+
+void TestParagraphFormat::blockFormatsAtFirstFlush()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QList<int>, alignments);
+    QFETCH(QList<int>, weights);
+    const RtfResult result = readRtf(input);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QList<int> actualAlignments;
+    QList<int> actualWeights;
+    for (QTextBlock block = result.document->begin(); block.isValid(); block = block.next()) {
+        actualAlignments << int(block.blockFormat().alignment());
+        actualWeights << block.charFormat().fontWeight();
+    }
+    QCOMPARE(actualAlignments, alignments);
+    QCOMPARE(actualWeights, weights);
 }
 
 // Footnote and annotation text is read inline; most paragraph words must then
