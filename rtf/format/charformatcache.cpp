@@ -1,5 +1,7 @@
 #include "charformatcache.h"
 
+#include <utility>
+
 namespace {
 
 // Results noted at most before they are dropped: a document that keeps
@@ -20,10 +22,7 @@ static_assert(VLMCharFormatCache::Capacity <= (1 << 21), "a kept format's place 
 
 void VLMCharFormatCache::clear()
 {
-    formats.clear();
-    results.clear();
-    lastIndex = -1;
-    pendingFrom = -1;
+    restart();
     restarts = 0;
     contextColours.clear();
     contextDefaults = QTextCharFormat();
@@ -34,7 +33,7 @@ void VLMCharFormatCache::restart()
     formats.clear();
     results.clear();
     lastIndex = -1;
-    pendingFrom = -1;
+    pendingWord.reset();
     ++restarts;
 }
 
@@ -90,30 +89,29 @@ void VLMCharFormatCache::setContext(const QVector<QColor> &colours, const QTextC
 
 bool VLMCharFormatCache::replay(QTextCharFormat &format, int word, bool hasParameter, int parameter)
 {
-    pendingFrom = -1;
+    pendingWord.reset();
     if (!share(format))
         return false;
-    const int from = lastIndex;
-    const quint64 key = resultKey(from, word, hasParameter, parameter);
+    const quint64 key = resultKey(lastIndex, word, hasParameter, parameter);
     const auto found = results.constFind(key);
     if (found != results.constEnd()) {
         lastIndex = found.value();
         format = formats[size_t(lastIndex)];
         return true;
     }
-    pendingFrom = from;
     pendingWord = key;
     return false;
 }
 
 void VLMCharFormatCache::noteResult(QTextCharFormat &format)
 {
-    const int restartsBefore = restarts;
-    const int from = pendingFrom;
-    pendingFrom = -1;
-    if (!share(format) || from < 0 || restarts != restartsBefore)
+    // Keeping the result may restart the cache, which forgets the word: its
+    // key names a place among the formats before the restart.
+    const bool kept = share(format);
+    const std::optional<quint64> word = std::exchange(pendingWord, std::nullopt);
+    if (!kept || !word)
         return;
     if (results.size() >= MaxResults)
         results.clear();
-    results.insert(pendingWord, lastIndex);
+    results.insert(*word, lastIndex);
 }

@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 #include <QVector>
 
+#include <optional>
 #include <vector>
 
 class VLMCharFormatCache
@@ -51,8 +52,9 @@ private:
     std::vector<QTextCharFormat> formats;
     QHash<quint64, int> results;  // (format, word, parameter) -> format
     int lastIndex = -1;           // the format handed out last, checked first
-    quint64 pendingWord = 0;      // the word replay() could not answer,
-    int pendingFrom = -1;         // and the format it was applied to
+    // The word replay() could not answer, with the format it was applied
+    // to; dropped by a restart, which renumbers the formats
+    std::optional<quint64> pendingWord;
     int restarts = 0;
     QVector<QColor> contextColours;
     QTextCharFormat contextDefaults;
