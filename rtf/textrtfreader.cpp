@@ -179,7 +179,6 @@ VLMRtfErrorPosition VLMTextRtfReaderPrivate::positionAt(qint64 offset) const
     int lines = discardedLines;
     const char *begin = inputBuffer.constData();
     qint64 end = offset - discardedBytes;
-    qint64 base = discardedBytes;
     if (end < 0) {
         // Count back out of the chunk that was dropped last.
         const qint64 chunkStart = discardedBytes - qint64(lastDiscarded.size());
@@ -197,13 +196,7 @@ VLMRtfErrorPosition VLMTextRtfReaderPrivate::positionAt(qint64 offset) const
         }
         end = 0;
     }
-    end = std::min<qint64>(end, inputBuffer.size());
-    for (qint64 i = 0; i < end; ++i) {
-        if (begin[i] == '\n') {
-            ++lines;
-            lineStart = base + i + 1;
-        }
-    }
+    countLineFeeds(begin, std::min<qint64>(end, inputBuffer.size()), discardedBytes, lines, lineStart);
     position.line = lines + 1;
     position.column = int(offset - lineStart) + 1;
     return position;
@@ -224,23 +217,18 @@ void VLMTextRtfReaderPrivate::movePageBreaksToNextBlock(QTextDocument *doc)
     cursor.beginEditBlock();
     bool previousHadBreakAfter = false;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        cursor.setPosition(block.position());
-        QTextBlockFormat format = cursor.blockFormat();
+        QTextBlockFormat format = block.blockFormat();
         QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
         const bool addedBefore = previousHadBreakAfter;
         if (addedBefore)
             policy |= QTextFormat::PageBreak_AlwaysBefore;
-        if (policy & QTextFormat::PageBreak_AlwaysAfter) {
-            policy &= ~QTextFormat::PageBreakFlags(QTextFormat::PageBreak_AlwaysAfter);
-            previousHadBreakAfter = true;
+        previousHadBreakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        policy &= ~QTextFormat::PageBreakFlags(QTextFormat::PageBreak_AlwaysAfter);
+        // Only blocks whose breaks change are written, through a cursor.
+        if (addedBefore || previousHadBreakAfter) {
             format.setPageBreakPolicy(policy);
+            cursor.setPosition(block.position());
             cursor.setBlockFormat(format);
-        } else {
-            previousHadBreakAfter = false;
-            if (addedBefore) {
-                format.setPageBreakPolicy(policy);
-                cursor.setBlockFormat(format);
-            }
         }
     }
     cursor.endEditBlock();

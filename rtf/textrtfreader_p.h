@@ -123,6 +123,7 @@ public:
             skipAndDiscard(n);
     }
     void dropFront(int count);
+    static void countLineFeeds(const char *data, qint64 length, qint64 base, int &lines, qint64 &lineStart);
     bool appendChunk(qint64 maxSize);
     void runMainLoop();
     int readControlWord();
@@ -224,6 +225,7 @@ public:
     void applyLevelIndents(int level);
     void convertLevelText();
     void setLastListId(int id);
+    ListLevelDefinition *lastListLevel();
 
     // ---- Stylesheet (format/stylesheet.cpp)
     void applyStyle(int n);

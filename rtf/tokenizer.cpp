@@ -25,11 +25,7 @@ inline bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-inline bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
+// The value of a hexadecimal digit, or -1 for any other byte.
 inline int hexDigitValue(char c)
 {
     if (isDigit(c))
@@ -39,6 +35,11 @@ inline int hexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+inline bool isHexDigit(char c)
+{
+    return hexDigitValue(c) >= 0;
 }
 
 // The byte written by the two characters after \', or -1 when they are not
@@ -107,6 +108,20 @@ char VLMTextRtfReaderPrivate::peekBeyondBuffer(qint64 index, bool *ok)
     return '?';
 }
 
+// Counts the line feeds among length bytes that stand at absolute offset base,
+// and moves lineStart just past the last of them. Line feeds are rare in RTF,
+// so they are searched for rather than every byte being compared.
+void VLMTextRtfReaderPrivate::countLineFeeds(const char *data, qint64 length, qint64 base, int &lines,
+                                             qint64 &lineStart)
+{
+    const char *const end = data + std::max<qint64>(length, 0);
+    for (const char *lineFeed = data;
+         (lineFeed = static_cast<const char *>(std::memchr(lineFeed, '\n', size_t(end - lineFeed)))); ++lineFeed) {
+        ++lines;
+        lineStart = base + (lineFeed - data) + 1;
+    }
+}
+
 // Drops bytes from the front of the buffer, keeping what error positions need:
 // the line feeds among them and the latest chunk itself.
 void VLMTextRtfReaderPrivate::dropFront(int count)
@@ -116,14 +131,7 @@ void VLMTextRtfReaderPrivate::dropFront(int count)
         return;
     const char *data = inputBuffer.constData();
     lineStartBeforeLastDrop = discardedLineStart;
-    // Line feeds are rare in RTF, so they are searched for rather than every
-    // byte being compared.
-    const char *const end = data + count;
-    for (const char *lineFeed = data;
-         (lineFeed = static_cast<const char *>(std::memchr(lineFeed, '\n', size_t(end - lineFeed)))); ++lineFeed) {
-        ++discardedLines;
-        discardedLineStart = discardedBytes + (lineFeed - data) + 1;
-    }
+    countLineFeeds(data, count, discardedBytes, discardedLines, discardedLineStart);
     const int kept = std::min<int>(count, int(lastDiscarded.size()));
     std::memmove(lastDiscarded.data(), lastDiscarded.data() + kept, lastDiscarded.size() - size_t(kept));
     std::memcpy(lastDiscarded.data() + (lastDiscarded.size() - size_t(kept)), data + count - kept, size_t(kept));

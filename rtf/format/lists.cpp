@@ -213,7 +213,7 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
 {
     const int n = hasParameter ? parameter : 0;
     ListDefinition *lastList = listTable.isEmpty() ? nullptr : &listTable.last();
-    ListLevelDefinition *lastLevel = lastList && !lastList->levels.isEmpty() ? &lastList->levels.last() : nullptr;
+    ListLevelDefinition *lastLevel = lastListLevel();
     const bool inListTable = destination == Destination::ListTable;
 
     switch (id) {
@@ -295,6 +295,14 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
     }
 }
 
+// The level the list-table words describe: the last level of the last list.
+ListLevelDefinition *VLMTextRtfReaderPrivate::lastListLevel()
+{
+    if (listTable.isEmpty() || listTable.last().levels.isEmpty())
+        return nullptr;
+    return &listTable.last().levels.last();
+}
+
 // Keeps listIndexById naming the first list of each id while the last
 // list's id changes: the last list can only be the first of its old id when
 // no list before it has that id, and only the first of its new one when none
@@ -317,9 +325,10 @@ void VLMTextRtfReaderPrivate::setLastListId(int id)
 // either order.
 void VLMTextRtfReaderPrivate::applyListLevelIndent(Keyword id, int parameter)
 {
-    if (listTable.isEmpty() || listTable.last().levels.isEmpty())
+    ListLevelDefinition *lastLevel = lastListLevel();
+    if (!lastLevel)
         return;
-    ListLevelDefinition &level = listTable.last().levels.last();
+    ListLevelDefinition &level = *lastLevel;
     const double px = twipsToPixels(parameter);
     switch (id) {
     case Keyword::Li:
@@ -373,19 +382,21 @@ void VLMTextRtfReaderPrivate::applyLevelIndents(int level)
 // Level text loses its ";" terminators; what is left belongs to the last level.
 void VLMTextRtfReaderPrivate::flushLevelText()
 {
-    if (pendingText.isEmpty() || listTable.isEmpty() || listTable.last().levels.isEmpty())
+    ListLevelDefinition *level = lastListLevel();
+    if (pendingText.isEmpty() || !level)
         return;
     QString text = pendingText;
     text.remove(QLatin1String(" ;"));
     text.remove(QLatin1Char(';'));
-    listTable.last().levels.last().text += text;
+    level->text += text;
 }
 
 void VLMTextRtfReaderPrivate::flushLevelMarker()
 {
-    if (pendingText.isEmpty() || listTable.isEmpty() || listTable.last().levels.isEmpty())
+    ListLevelDefinition *level = lastListLevel();
+    if (pendingText.isEmpty() || !level)
         return;
-    listTable.last().levels.last().marker += pendingText;
+    level->marker += pendingText;
 }
 
 void VLMTextRtfReaderPrivate::finishLevelText()
@@ -395,7 +406,7 @@ void VLMTextRtfReaderPrivate::finishLevelText()
 
 void VLMTextRtfReaderPrivate::convertLevelText()
 {
-    if (listTable.isEmpty() || listTable.last().levels.isEmpty())
+    if (!lastListLevel())
         return;
     QVector<ListLevelDefinition> &levels = listTable.last().levels;
     ListLevelDefinition &level = levels.last();

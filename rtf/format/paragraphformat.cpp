@@ -47,7 +47,7 @@ constexpr int maximumTabStops = 64;
 
 double twipsToPixels(int twips)
 {
-    return (twips / 20.0) * pixelsPerPoint();
+    return wideTwipsToPixels(twips);
 }
 
 double pointsToPixels(double points)

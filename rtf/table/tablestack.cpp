@@ -138,8 +138,7 @@ void VLMTextRtfReaderPrivate::openTables(int depth)
         resetRowState(level);
         level.grid.reset(new TableGrid);
         level.parentCursor = cursor;
-        level.cellCursor.reset(new QTextCursor(level.cellDocuments.back().document.get()));
-        setCursor(level.cellCursor.get());
+        moveToNewCellCursor(level);
         tableStack.push_back(std::move(level));
     }
 }
@@ -450,19 +449,19 @@ void VLMTextRtfReaderPrivate::setColumnWidths(const TableGrid &grid)
     if (columns <= 0)
         return;
     const std::vector<int> &boundaries = grid.columnBoundaries;
-    const double textWidth = double(qint64(paperWidth) - marginRight - marginLeft);
+    const double width = double(textWidth());
     QVector<QTextLength> widths;
     widths.reserve(columns);
     // Without a text width there is nothing to measure against: the columns
     // share the table evenly, as when boundaries are missing.
-    if (boundaries.size() < size_t(columns) || textWidth == 0.0) {
+    if (boundaries.size() < size_t(columns) || width == 0.0) {
         for (int i = 0; i < columns; ++i)
             widths.append(QTextLength(QTextLength::PercentageLength, 100.0 / columns));
     } else {
         double left = 0.0;
         for (int i = 0; i < columns; ++i) {
             const double right = boundaries[size_t(i)];
-            widths.append(QTextLength(QTextLength::PercentageLength, (right - left) / textWidth * 100.0));
+            widths.append(QTextLength(QTextLength::PercentageLength, (right - left) / width * 100.0));
             left = right;
         }
     }
