@@ -39,6 +39,21 @@ QTextOption::Tab tab(double position, QTextOption::TabType type = QTextOption::L
     return QTextOption::Tab(position, type, delimiter);
 }
 
+// A reader over an empty input that writes into a document of its own.
+struct ReaderOnDocument
+{
+    QBuffer buffer;
+    QTextDocument document;
+    QTextCursor cursor{&document};
+    VLMTextRtfReaderPrivate reader{&buffer};
+
+    ReaderOnDocument()
+    {
+        reader.document = &document;
+        reader.cursor = &cursor;
+    }
+};
+
 } // namespace
 
 class TestParagraphFormat : public QObject
@@ -552,12 +567,8 @@ void TestParagraphFormat::noteMarkGuard()
     QFETCH(int, key);
     QFETCH(bool, changes);
 
-    QBuffer buffer;
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    VLMTextRtfReaderPrivate reader(&buffer);
-    reader.document = &document;
-    reader.cursor = &cursor;
+    ReaderOnDocument fixture;
+    VLMTextRtfReaderPrivate &reader = fixture.reader;
 
     // The surrounding paragraph, as the body text left it; every value
     // differs from what the words under test would set.
@@ -578,12 +589,8 @@ void TestParagraphFormat::noteMarkGuard()
 
 void TestParagraphFormat::pardUnderNoteMark()
 {
-    QBuffer buffer;
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    VLMTextRtfReaderPrivate reader(&buffer);
-    reader.document = &document;
-    reader.cursor = &cursor;
+    ReaderOnDocument fixture;
+    VLMTextRtfReaderPrivate &reader = fixture.reader;
     reader.paragraphFormat.setAlignment(Qt::AlignHCenter);
     reader.tableDepth = 2;
     reader.tableDepthApplied = true;
