@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QtPlugin>
 
 #include <iostream>
+
+// Windows and enhanced metafile pictures, which Qt cannot decode itself.
+Q_IMPORT_PLUGIN(VLMMetafilePlugin)
 
 namespace {
 
