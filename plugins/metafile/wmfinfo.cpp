@@ -253,6 +253,8 @@ public:
     void noteWindow(const Record &record);
     int objectSlots() const { return int(objects.size()); }
 
+    bool excludesClip = false;
+
     // The state at the first drawing record, or at the end.
     bool drawingSeen = false;
     quint16 mapMode = TextMode;
@@ -479,6 +481,8 @@ RecordWalk::Decision RecordWalk::check(const Record &record, QByteArray *replace
         return Drop;
     if (isClipping(function) && ++clipRecords > MaxClipRecords)
         return Drop;
+    if (function == ExcludeClipRect)
+        excludesClip = true;
 
     switch (function) {
     case SetMapMode:
@@ -698,6 +702,12 @@ VLMWmfInfo::VLMWmfInfo(const QByteArray &bytes)
             walk.drawingSeen = true;
     }
     data.append(recordBytes(EndOfFile, {}));
+    // The library leaves a rectangle out of no clipping region as out of
+    // nothing, which leaves nothing; a clipping region of the whole
+    // coordinate space set first gives it something to cut.
+    if (walk.excludesClip)
+        data.insert(int(headerAt + HeaderBytes),
+                    recordBytes(IntersectClipRect, {0x7FFF, 0x7FFF, 0x8000, 0x8000}));
 
     // The header now tells the truth about the copy: its size in words, one
     // object slot more than are ever filled (the library looks one slot

@@ -335,9 +335,12 @@ struct Mapping
     QRectF map(const wmfD_Coord &a, const wmfD_Coord &b) const { return QRectF(map(a), map(b)).normalized(); }
 };
 
+// The whole pixels a rectangle covers, kept within a range where they
+// cannot overflow (clipping rectangles may reach far beyond the picture).
 QRect pixelRect(const QRectF &r)
 {
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+    const auto bounded = [](qreal v) { return qRound(qBound<qreal>(-1e6, v, 1e6)); };
+    return QRect(QPoint(bounded(r.left()), bounded(r.top())), QPoint(bounded(r.right()) - 1, bounded(r.bottom()) - 1));
 }
 
 struct Bitmap
@@ -430,8 +433,9 @@ qreal ellipseAngle(const QRectF &r, const QPointF &relative)
 
 enum ArcKind { OpenArc, PieArc, ChordArc };
 
-// Arcs run counter-clockwise on the picture from the start to the end
-// point; equal points make a full ellipse.
+// Arcs run counter-clockwise on the picture from the metafile's start point
+// to its end point; equal points make a full ellipse. The library hands the
+// end point over as "start" and the start point as "end".
 void drawArc(wmfAPI *api, wmfDrawArc_t *arc, ArcKind kind)
 {
     VLMWmfRenderer::Session *s = sessionOf(api);
@@ -441,8 +445,8 @@ void drawArc(wmfAPI *api, wmfDrawArc_t *arc, ArcKind kind)
     if (!m.valid)
         return;
     const QRectF r = m.map(arc->TL, arc->BR);
-    const qreal start = ellipseAngle(r, QPointF(arc->start.x * m.sx, arc->start.y * m.sy));
-    const qreal end = ellipseAngle(r, QPointF(arc->end.x * m.sx, arc->end.y * m.sy));
+    const qreal start = ellipseAngle(r, QPointF(arc->end.x * m.sx, arc->end.y * m.sy));
+    const qreal end = ellipseAngle(r, QPointF(arc->start.x * m.sx, arc->start.y * m.sy));
     qreal sweep = end - start;
     if (sweep <= 0)
         sweep += 360;
@@ -654,13 +658,18 @@ void drawBitmap(wmfAPI *api, wmfBMP_Draw_t *draw)
     const wmfD_Coord far{float(draw->pt.x + draw->crop.w * draw->pixel_width),
                          float(draw->pt.y + draw->crop.h * draw->pixel_height)};
     const RasterOperation op = blitOperation(draw->type);
+    const QRectF target = m.map(draw->pt, far);
     QPainter &p = *s->painter;
     p.save();
     p.setCompositionMode(op.mode);
+    // Enlarged pixels stay sharp, as in a stretch that copies colours;
+    // reduced ones are averaged.
+    p.setRenderHint(QPainter::SmoothPixmapTransform,
+                    target.width() < source.width() || target.height() < source.height());
     if (op.forcesColour)
-        p.fillRect(m.map(draw->pt, far), op.colour);
+        p.fillRect(target, op.colour);
     else
-        p.drawImage(m.map(draw->pt, far), image, source);
+        p.drawImage(target, image, source);
     p.restore();
 }
 
