@@ -39,9 +39,11 @@ bool VLMMetafileHandler::load() const
         return kind != VLMMetafileFormat::None;
     loaded = true;
     kind = kindOf(device());
+    if (kind != VLMMetafileFormat::None && device()->bytesAvailable() > MaxBytes)
+        kind = VLMMetafileFormat::None;
     if (kind == VLMMetafileFormat::None)
         return false;
-    const QByteArray bytes = device()->read(MaxBytes + 1);
+    const QByteArray bytes = device()->readAll();
     if (kind == VLMMetafileFormat::Wmf) {
         wmf.reset(new VLMWmfInfo(bytes));
         wmfRenderer.reset(new VLMWmfRenderer(*wmf));

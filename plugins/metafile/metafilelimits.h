@@ -19,8 +19,10 @@ constexpr int MaxSide = 32767;
 constexpr qint64 MaxBytes = qint64(256) << 20;
 // The most records of one metafile.
 constexpr int MaxRecords = 200000;
-// The most polygon and polyline points of one metafile, all records together.
-constexpr qint64 MaxPoints = 4000000;
+// The most polygon and polyline points of one metafile, all records
+// together; each becomes some 20 bytes of an enhanced metafile's drawing
+// description.
+constexpr qint64 MaxPoints = 1000000;
 // How deep saved drawing states may nest.
 constexpr int MaxSaveDepth = 256;
 // The most clipping changes of one metafile: each may split the clipping

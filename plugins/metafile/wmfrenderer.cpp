@@ -633,10 +633,8 @@ void readBitmap(wmfAPI *api, wmfBMP_Read_t *read)
 void freeBitmap(wmfAPI *api, wmfBMP *bmp)
 {
     VLMWmfRenderer::Session *s = sessionOf(api);
-    if (const Bitmap *bitmap = s->bitmap(bmp->data)) {
-        const_cast<Bitmap *>(bitmap)->image = QImage();
-        s->liveBitmaps.erase(bmp->data);
-    }
+    if (bmp->data && s->liveBitmaps.erase(bmp->data))
+        static_cast<Bitmap *>(bmp->data)->image = QImage();
     bmp->data = nullptr;
 }
 

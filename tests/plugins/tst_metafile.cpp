@@ -7,6 +7,7 @@
 #include "rtf/formatproperties.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,9 +44,23 @@ struct Decoded
     QByteArray format;
 };
 
+// Every metafile the tests read, made here or found in the corpus, is also
+// a seed for the plug-in's fuzzer when it asks for them.
+void keepAsSeed(const QByteArray &bytes)
+{
+    const QString folder = qEnvironmentVariable("VLM_METAFILE_SEED_DIR");
+    if (folder.isEmpty())
+        return;
+    QFile seed(folder + QLatin1Char('/')
+               + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    if (seed.open(QIODevice::WriteOnly))
+        seed.write(bytes);
+}
+
 // Reads bytes as the RTF reader does: with a format name, or by content.
 Decoded decode(const QByteArray &bytes, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
 {
+    keepAsSeed(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
