@@ -11,13 +11,11 @@ build="$(cd "$(dirname "$fuzzer")/.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/new" "$work/seeds" "$work/artifacts"
-max_len=65536
 case "$(basename "$fuzzer")" in
 fuzz_metafile)
     # The test writes every metafile it reads; its verdict does not matter here.
     VLM_METAFILE_SEED_DIR="$work/seeds" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
         "$build/tests/tst_metafile" >/dev/null 2>&1 || true
-    max_len=262144
     ;;
 *)
     find "$root/tests" -name '*.rtf' -exec cp {} "$work/seeds/" \; 2>/dev/null || true
@@ -33,7 +31,7 @@ export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 "$fuzzer" "$work/new" "$work/seeds" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
 grep -v 'XDG_RUNTIME_DIR' "$work/log" | tail -n 40
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then

@@ -1048,6 +1048,11 @@ void VLMWmfRenderer::Session::flushText()
 
     QPainter &p = *painter;
     for (const TextPiece &piece : pendingText) {
+        // One record may hold thousands of characters, each a piece.
+        if (clock.elapsed() > MaxDrawMilliseconds) {
+            timedOut = true;
+            break;
+        }
         const QFontMetricsF metrics(piece.font);
         // From the top or bottom of the text down to its baseline.
         qreal drop = 0;
