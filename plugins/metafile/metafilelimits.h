@@ -23,6 +23,10 @@ constexpr int MaxRecords = 200000;
 // together; each becomes some 20 bytes of an enhanced metafile's drawing
 // description.
 constexpr qint64 MaxPoints = 1000000;
+// The most objects (pens, brushes, fonts, regions) one metafile may hold at
+// a time: the Windows metafile library looks for a free slot from the first
+// on at every new object.
+constexpr int MaxObjects = 1024;
 // How deep saved drawing states may nest.
 constexpr int MaxSaveDepth = 256;
 // The most clipping changes of one metafile: each may split the clipping

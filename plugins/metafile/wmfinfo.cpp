@@ -97,9 +97,6 @@ enum ObjectKind : quint8 {
 constexpr int PlaceableHeaderBytes = 22;
 constexpr int HeaderBytes = 18;
 constexpr int RecordHeaderWords = 3;
-// The object table's size is a 16-bit count, and the library needs one slot
-// more than it fills.
-constexpr int MaxObjects = 0xFFFE;
 
 struct Record
 {

@@ -181,9 +181,10 @@ public:
             parameters << p.x() << p.y();
         return record(function, parameters);
     }
-    WmfBuilder &font(int height, const QByteArray &face, int weight = 400)
+    // A font of a character height in logical units.
+    WmfBuilder &font(int height, const QByteArray &face, int charSet = 0)
     {
-        return record(CreateFontIndirect, {-height, 0, 0, 0, weight, 0, 0, 0, 0}, face + '\0');
+        return record(CreateFontIndirect, {-height, 0, 0, 0, 400, 0, charSet << 8, 0, 0}, face + '\0');
     }
     WmfBuilder &text(int x, int y, const QByteArray &string)
     {

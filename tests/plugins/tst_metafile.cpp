@@ -127,6 +127,7 @@ private slots:
     void pictures();
     void text_data();
     void text();
+    void symbolFont();
     void recognisedByContent_data();
     void recognisedByContent();
     void scaledSize();
@@ -320,6 +321,19 @@ void TestMetafile::text()
             coloured = near(image.pixelColor(x, y), colour);
     }
     QVERIFY(coloured);
+}
+
+// The Symbol font's bytes stand for Greek letters and mathematical signs:
+// its "p" is the pi that the Greek code page writes as F0.
+void TestMetafile::symbolFont()
+{
+    const auto picture = [](int charSet, const QByteArray &text) {
+        return decode(square().font(40, "Symbol", charSet).text(20, 20, text).bytes(), "wmf").image;
+    };
+    const QImage symbol = picture(2, "p");
+    QVERIFY(inkIn(symbol, symbol.rect()) > 20);
+    QCOMPARE(symbol, picture(161, "\xF0"));
+    QVERIFY(symbol != picture(0, "p"));
 }
 
 void TestMetafile::recognisedByContent_data()
