@@ -319,6 +319,12 @@ bool RecordWalk::textFits(const Record &record)
     const qint64 stringAt = record.at(48);
     const quint32 options = record.at(52);
     const qint64 advancesAt = record.at(72);
+    // Text given as glyph numbers of a font is left out: to turn them into
+    // characters the converter looks the font up through fontconfig and then
+    // shuts fontconfig down, under the feet of Qt, which uses it too.
+    constexpr quint32 glyphNumbers = 0x10;
+    if (options & glyphNumbers)
+        return false;
     textCharacters += characters;
     if (textCharacters > MaxTextCharacters)
         return false;

@@ -134,6 +134,7 @@ private slots:
     void sizeBeyondTheLimit();
     void hostile_data();
     void hostile();
+    void glyphNumbers();
     void throughTheReader_data();
     void throughTheReader();
     void corpus();
@@ -505,6 +506,31 @@ void TestMetafile::hostile()
     const Decoded decoded = decode(bytes);
     QCOMPARE(!decoded.image.isNull(), drawn);
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Enhanced metafile text given as glyph numbers of a font is left out (the
+// converter would look the font up through fontconfig and then shut
+// fontconfig down under Qt); the same text given as characters is drawn.
+void TestMetafile::glyphNumbers()
+{
+    // Liberation Sans, 40 units high, and the text "HH" at (10, 60).
+    const QVector<qint64> font{1, -40, 0, 0, 0, 400, 0, 0, 'L' | ('i' << 16), 'b' | ('e' << 16), 'r' | ('a' << 16),
+                               't' | ('i' << 16), 'o' | ('n' << 16), ' ' | ('S' << 16), 'a' | ('n' << 16), 's',
+                               0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto picture = [&font](int options) {
+        return decode(EmfBuilder(points(0, 0, 95, 95), points(0, 0, 2540, 2540)).record(82, font)
+                          .record(EmfBuilder::SelectObject, {1}).record(22, {24})
+                          .record(84, {0, 0, 95, 95, 1, 0, 0, 10, 60, 2, 76, options, 0, 0, 0, 0, 80, 'H' | ('H' << 16),
+                                       30, 30})
+                          .bytes(),
+                      "emf")
+            .image;
+    };
+    const QImage characters = picture(0);
+    const QImage glyphs = picture(0x10);
+    QVERIFY(inkIn(characters, characters.rect()) > 50);
+    QCOMPARE(glyphs.size(), QSize(96, 96));
+    QCOMPARE(inkIn(glyphs, glyphs.rect()), 0);
 }
 
 void TestMetafile::throughTheReader_data()
