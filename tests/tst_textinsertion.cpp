@@ -1,7 +1,7 @@
 // Special characters, code pages and the invalid-character filter.
 #include "rtftest.h"
 #include "rtf/codepages.h"
-#include "rtf/textrtfreader_p.h"
+#include "rtf/documentwriter.h"
 
 #include <new>
 
@@ -126,34 +126,32 @@ void TestTextInsertion::unavailableCodePage()
     QCOMPARE(result.text(), QStringLiteral(u"\u3042\u30FB"));
 }
 
-// After an insertion the reader knows its block holds text for as long as the
-// cursor stays put. A cursor replaced by a new one built at the same address,
-// standing at the same position in another document, must not inherit that.
+// After an insertion the writer knows its block holds text for as long as
+// the cursor stays put. A new cursor, even one built where a freed cursor
+// stood, standing at the same position in another document, must not inherit
+// that.
 void TestTextInsertion::emptyBlockUnderAReplacedCursor()
 {
-    VLMTextRtfReaderPrivate reader(nullptr);
+    QTextDocument main;
     QTextDocument first;
     QTextDocument second;
-    alignas(QTextCursor) unsigned char storage[sizeof(QTextCursor)];
+    VLMRtfDocumentWriter writer;
+    writer.begin(&main);
 
-    QTextCursor *cursor = new (storage) QTextCursor(&first);
-    reader.setCursor(cursor);
-    reader.pendingText = QStringLiteral("ab");
-    reader.insertBodyText();
-    reader.pendingText.clear();
-    cursor->~QTextCursor();
+    writer.openCell(&first);
+    writer.insertText(QStringLiteral("ab"), QTextCharFormat());
+    writer.closeCell();
 
-    cursor = new (storage) QTextCursor(&second);
-    reader.setCursor(cursor);
-    cursor->insertBlock();
-    cursor->insertBlock();
-    QCOMPARE(cursor->position(), 2);
-    reader.paragraphFormat.setAlignment(Qt::AlignHCenter);
-    reader.pendingText = QStringLiteral("x");
-    reader.insertBodyText();
-    reader.setCursor(nullptr);
-    cursor->~QTextCursor();
+    writer.openCell(&second);
+    writer.insertBlock();
+    writer.insertBlock();
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    writer.formatEmptyBlock(QTextCharFormat(), centred);
+    writer.insertText(QStringLiteral("x"), QTextCharFormat());
+    writer.end();
 
+    QCOMPARE(second.blockCount(), 3);
     QCOMPARE(second.lastBlock().text(), QStringLiteral("x"));
     QCOMPARE(second.lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
 }

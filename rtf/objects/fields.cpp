@@ -1,7 +1,9 @@
 // Fields, hyperlinks and bookmarks.
-#include "../textrtfreader_p.h"
+#include "fields.h"
 
 #include "../formatproperties.h"
+
+#include <QTextCharFormat>
 
 namespace {
 
@@ -29,31 +31,9 @@ int trailingSpace(const QString &text)
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleFieldKeyword(Keyword id, bool hasParameter, int parameter)
-{
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
-    switch (id) {
-    case Keyword::Bkmkstart:
-    case Keyword::Bkmkend:
-        return skipGroup();
-    case Keyword::Field:
-        destination = Destination::Field;
-        return NoError;
-    case Keyword::Fldinst:
-        destination = Destination::FieldInstruction;
-        return NoError;
-    case Keyword::Fldrslt:
-        destination = Destination::FieldResult;
-        return NoError;
-    default:
-        return AssertionError;
-    }
-}
-
 // Instruction text only ever grows at its end until the field closes, so the
 // white space around it is counted as it arrives rather than rescanned.
-void VLMTextRtfReaderPrivate::flushFieldInstruction()
+void VLMRtfFields::flushInstruction(const QString &pendingText)
 {
     if (pendingText.isEmpty())
         return;
@@ -67,7 +47,7 @@ void VLMTextRtfReaderPrivate::flushFieldInstruction()
     fieldInstruction += pendingText;
 }
 
-void VLMTextRtfReaderPrivate::finishField()
+void VLMRtfFields::finishField()
 {
     fieldInstruction.clear();
     fieldInstructionLeadingSpace = 0;
@@ -78,15 +58,7 @@ void VLMTextRtfReaderPrivate::finishField()
     linkCommentId.clear();
 }
 
-void VLMTextRtfReaderPrivate::finishFieldInstruction()
-{
-    completeFieldInstruction();
-}
-
-// Every group end inside an instruction looks at all the instruction text so
-// far; a hyperlink found there becomes the anchor of the current format and of
-// the format the group end restores, so the field's result text is the anchor.
-void VLMTextRtfReaderPrivate::completeFieldInstruction()
+void VLMRtfFields::finishInstruction(QTextCharFormat &charFormat, QTextCharFormat *restoredFormat)
 {
     if (!findLinkTarget())
         return;
@@ -97,8 +69,8 @@ void VLMTextRtfReaderPrivate::completeFieldInstruction()
         format.setAnchorHref(linkTarget);
     };
     makeAnchor(charFormat);
-    if (!groupStack.empty())
-        makeAnchor(groupStack.back().charFormat);
+    if (restoredFormat)
+        makeAnchor(*restoredFormat);
 }
 
 // The instruction is a hyperlink when it reads: optional white space,
@@ -109,7 +81,7 @@ void VLMTextRtfReaderPrivate::completeFieldInstruction()
 // change, so only the position of the closing quote decides whether the target
 // found at the previous group end still holds; a group end therefore costs no
 // rescan of text that was already examined.
-bool VLMTextRtfReaderPrivate::findLinkTarget()
+bool VLMRtfFields::findLinkTarget()
 {
     const QString &text = fieldInstruction;
     const int word = fieldInstructionLeadingSpace;
@@ -138,7 +110,7 @@ bool VLMTextRtfReaderPrivate::findLinkTarget()
 // Identifiers of our link schemes are stored in upper case, unless the first
 // character after any leading digits is already something other than a
 // lower-case letter: then the target is kept exactly as written.
-QString VLMTextRtfReaderPrivate::normaliseLinkIdentifier(const QString &target, QLatin1String prefix)
+QString VLMRtfFields::normaliseLinkIdentifier(const QString &target, QLatin1String prefix)
 {
     for (int i = prefix.size(); i < target.size(); ++i) {
         const QChar c = target.at(i);

@@ -1,12 +1,13 @@
 // The stack of open tables: cells are written into private documents and
 // moved into the document's table when their row ends.
-#include "../objects/pictures.h"
-#include "../textrtfreader_p.h"
+#include "tablestack.h"
+
+#include "../documentwriter.h"
+#include "../format/pagesetup.h"
+#include "../format/paragraphformat.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLength>
 #include <QTextTable>
 
@@ -68,23 +69,24 @@ const QTextTableFormat &freshRowFormat()
     return format;
 }
 
-int VLMTextRtfReaderPrivate::handleTableStackKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfTableStack::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    switch (id) {
+    const int parameter = word.parameter;
+    VLMRtfParagraphFormat &paragraph = context.paragraph;
+    switch (word.id) {
     case Keyword::Intbl:
-        if (tableDepth == 0)
-            tableDepth = 1;
-        openTables(tableDepth);
+        if (paragraph.tableDepth == 0)
+            paragraph.tableDepth = 1;
+        openTables(paragraph.tableDepth, context.writer);
         return NoError;
     case Keyword::Itap:
-        tableDepth = parameter;
+        paragraph.tableDepth = parameter;
         if (parameter > 0)
-            openTables(parameter);
+            openTables(parameter, context.writer);
         return NoError;
     case Keyword::Cellx: {
         if (!tableIsOpen())
-            openTables(1);
+            openTables(1, context.writer);
         if (!tableIsOpen())
             return NoError;
         CellDefinition &definition = currentCellDefinition();
@@ -95,26 +97,22 @@ int VLMTextRtfReaderPrivate::handleTableStackKeyword(Keyword id, bool hasParamet
     }
     case Keyword::Cell:
     case Keyword::Nestcell:
-        endCell();
+        endCell(context);
         return NoError;
     case Keyword::Row:
     case Keyword::Nestrow:
-        endRow();
+        endRow(context);
         return NoError;
     case Keyword::Lastrow:
         if (tableIsOpen())
             tableStack.back().lastRow = true;
         return NoError;
-    case Keyword::Nonesttables:
-        return skipGroup();
     default:
-        // \trowd and \nesttableprops: a row definition inside a
-        // \nesttableprops group applies to the innermost table as read.
-        return NoError;
+        return handleFormatKeyword(word, context);
     }
 }
 
-CellDefinition &VLMTextRtfReaderPrivate::currentCellDefinition()
+CellDefinition &VLMRtfTableStack::currentCellDefinition()
 {
     std::vector<CellDefinition> &definitions = tableStack.back().cellDefinitions;
     if (definitions.empty())
@@ -122,7 +120,7 @@ CellDefinition &VLMTextRtfReaderPrivate::currentCellDefinition()
     return definitions.back();
 }
 
-int VLMTextRtfReaderPrivate::openCellDocumentCount() const
+int VLMRtfTableStack::openCellDocumentCount() const
 {
     int count = 0;
     for (const TableLevel &level : tableStack)
@@ -130,43 +128,38 @@ int VLMTextRtfReaderPrivate::openCellDocumentCount() const
     return count;
 }
 
-void VLMTextRtfReaderPrivate::openTables(int depth)
+void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 {
     depth = std::min(depth, maxTableDepth);
-    while (cursor && int(tableStack.size()) < depth) {
+    while (writer.isWriting() && int(tableStack.size()) < depth) {
         TableLevel level;
         resetRowState(level);
         level.grid.reset(new TableGrid);
-        level.parentCursor = cursor;
-        moveToNewCellCursor(level);
+        QTextDocument *cell = level.cellDocuments.back().document.get();
         tableStack.push_back(std::move(level));
+        writer.openCell(cell);
     }
 }
 
-void VLMTextRtfReaderPrivate::closeTables(int depth)
+void VLMRtfTableStack::closeTables(int depth, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page)
 {
     bool closed = false;
     while (!tableStack.empty() && int(tableStack.size()) > depth) {
         TableLevel &level = tableStack.back();
-        flushPendingRows(level);
+        flushPendingRows(level, writer);
         if (level.grid && level.grid->table)
-            setColumnWidths(*level.grid);
-        setCursor(level.parentCursor);
-        // Goes with the grid, the level's cursor, its documents and whatever
-        // cell content never reached a table.
+            setColumnWidths(*level.grid, page);
+        writer.closeCell();
+        // Goes with the grid, its documents and whatever cell content never
+        // reached a table; the level's cursor went first.
         tableStack.pop_back();
         closed = true;
     }
-    if (closed && cursor)
-        cursor->insertBlock();
+    if (closed && writer.isWriting())
+        writer.insertBlock();
 }
 
-void VLMTextRtfReaderPrivate::closeTablesToDepth()
-{
-    closeTables(tableDepth);
-}
-
-void VLMTextRtfReaderPrivate::resetRowState(TableLevel &level)
+void VLMRtfTableStack::resetRowState(TableLevel &level)
 {
     level.format = freshRowFormat();
     level.cellDefinitions.assign(1, CellDefinition());
@@ -175,23 +168,14 @@ void VLMTextRtfReaderPrivate::resetRowState(TableLevel &level)
     level.lastRow = false;
 }
 
-// The cursor of the cell being finished stays alive until the reader has
-// switched away from it, since switching still writes through it.
-void VLMTextRtfReaderPrivate::moveToNewCellCursor(TableLevel &level)
+void VLMRtfTableStack::endCell(Context &context)
 {
-    std::unique_ptr<QTextCursor> next(new QTextCursor(level.cellDocuments.back().document.get()));
-    setCursor(next.get());
-    level.cellCursor = std::move(next);
-}
-
-void VLMTextRtfReaderPrivate::endCell()
-{
-    if (tableDepth == 0 && tableIsOpen()) {
+    if (context.paragraph.tableDepth == 0 && tableIsOpen()) {
         const std::vector<CellDefinition> &definitions = tableStack.back().cellDefinitions;
         if (!definitions.empty() && definitions.front().verticalMerge)
-            tableDepth = 1;
+            context.paragraph.tableDepth = 1;
     }
-    prepareParagraph();
+    context.body.prepareParagraph();
     if (!tableIsOpen())
         return;
     TableLevel &level = tableStack.back();
@@ -199,13 +183,14 @@ void VLMTextRtfReaderPrivate::endCell()
     if (openCellDocumentCount() >= maxOpenCellDocuments)
         return;
     level.cellDocuments.push_back(newCellDocument());
-    moveToNewCellCursor(level);
+    context.writer.moveToCell(level.cellDocuments.back().document.get());
 }
 
-void VLMTextRtfReaderPrivate::endRow()
+void VLMRtfTableStack::endRow(Context &context)
 {
-    tableDepthApplied = false;
-    tableDepth = 0;
+    VLMRtfDocumentWriter &writer = context.writer;
+    context.paragraph.tableDepthApplied = false;
+    context.paragraph.tableDepth = 0;
     if (!tableIsOpen())
         return;
     TableLevel &level = tableStack.back();
@@ -223,19 +208,18 @@ void VLMTextRtfReaderPrivate::endRow()
     TableGrid &grid = *level.grid;
     if (!grid.table) {
         const int cells = int(level.cellDocuments.size());
-        grid.table = level.parentCursor->insertTable(1, cells, level.format);
-        level.parentCursor->movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
+        grid.table = writer.insertTableForInnermostCell(cells, level.format);
         for (const CellDefinition &definition : level.cellDefinitions)
             grid.columnBoundaries.push_back(definition.boundary);
         if (grid.table) {
-            fillRow(grid, 0, level.cellDefinitions, level.cellDocuments);
+            fillRow(grid, 0, level.cellDefinitions, level.cellDocuments, writer);
             grid.table->setFormat(level.format);
         }
     } else {
         PendingRow row;
         row.cellDefinitions = std::move(level.cellDefinitions);
         row.cellDocuments = std::move(level.cellDocuments);
-        fitRowToColumns(level, row.cellDefinitions, row.cellDocuments);
+        fitRowToColumns(level, row.cellDefinitions, row.cellDocuments, writer);
         row.filled = int(row.cellDocuments.size()) == grid.table->columns();
         if (!row.filled)
             row.cellDocuments.clear();
@@ -243,24 +227,23 @@ void VLMTextRtfReaderPrivate::endRow()
         level.pendingRows.push_back(std::move(row));
         level.pendingFormat = level.format;
         if (pendingTableCells >= maxPendingTableCells)
-            flushAllPendingRows();
+            flushAllPendingRows(writer);
     }
 
     if (level.lastRow) {
-        closeTables(int(tableStack.size()) - 1);
+        closeTables(int(tableStack.size()) - 1, writer, context.page);
         return;
     }
     resetRowState(level);
-    moveToNewCellCursor(level);
+    writer.moveToCell(level.cellDocuments.back().document.get());
 }
 
 // Fits a row's cell boundaries to the table's columns: a boundary inside a
 // column splits it, a cell wider than its column continues into the next,
 // and cells past the last column add columns. Rows already in the table keep
 // their shape. The continuation cells are added to the row's lists.
-void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
-                                              std::vector<CellDefinition> &definitions,
-                                              std::vector<CellDocument> &documents)
+void VLMRtfTableStack::fitRowToColumns(TableLevel &level, std::vector<CellDefinition> &definitions,
+                                       std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer)
 {
     TableGrid &grid = *level.grid;
     QTextTable *table = grid.table;
@@ -298,16 +281,16 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
         }
 
         if (!defined) {
-            if (c > table->columns() && addColumn(level, c, ColumnChange::Append))
+            if (c > table->columns() && addColumn(level, c, ColumnChange::Append, writer))
                 boundaries.push_back(0);
             fittedDocuments.push_back(std::move(document));
             continue;
         }
         if (size_t(c) >= boundaries.size()) {
-            if (addColumn(level, c, ColumnChange::AppendAndWiden))
+            if (addColumn(level, c, ColumnChange::AppendAndWiden, writer))
                 boundaries.push_back(definition.boundary);
         } else if (definition.boundary < boundaries[size_t(c)]) {
-            if (addColumn(level, c, ColumnChange::InsertAndWiden))
+            if (addColumn(level, c, ColumnChange::InsertAndWiden, writer))
                 boundaries.insert(boundaries.begin() + c, definition.boundary);
         } else if (definition.boundary > boundaries[size_t(c)] && continuations < maxOpenCellDocuments) {
             continuation = continuationOf(definition);
@@ -329,12 +312,12 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
 // inserted after the given column. When the new column belongs to the cell
 // at that column, the cells that rows already in the table have there are
 // widened over it.
-bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnChange change)
+bool VLMRtfTableStack::addColumn(TableLevel &level, int column, ColumnChange change, VLMRtfDocumentWriter &writer)
 {
     TableGrid &grid = *level.grid;
     QTextTable *table = grid.table;
     // Earlier rows must be in the table before its columns change.
-    flushPendingRows(level);
+    flushPendingRows(level, writer);
     const int rows = table->rows();
     const qint64 work = qint64(rows) * (qint64(table->columns()) + 1);
     if (work > maxColumnChangeWork - tableColumnWork)
@@ -364,9 +347,8 @@ bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnCha
 
 // Moves a row's cells into row R of the table, or merges continuation cells
 // with the cell they continue. The table's row R exists and is empty.
-void VLMTextRtfReaderPrivate::fillRow(TableGrid &grid, int row,
-                                      const std::vector<CellDefinition> &definitions,
-                                      const std::vector<CellDocument> &documents)
+void VLMRtfTableStack::fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
+                               const std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer)
 {
     QTextTable *table = grid.table;
     for (size_t i = 0; i < documents.size(); ++i) {
@@ -393,20 +375,11 @@ void VLMTextRtfReaderPrivate::fillRow(TableGrid &grid, int row,
             continue;
         const QTextDocument *content = documents[i].document.get();
         const QTextBlock firstBlock = content ? content->begin() : QTextBlock();
-        const QTextCharFormat format = cellFormat(cell.format(), definition, firstBlock.charFormat());
-        cell.setFormat(format);
-        QTextCursor at = cell.lastCursorPosition();
-        if (firstBlock.isValid())
-            at.setBlockFormat(firstBlock.blockFormat());
-        at.setCharFormat(format);
-        if (content && !content->isEmpty()) {
-            at.insertFragment(QTextDocumentFragment(content));
-            VLMPictures::copyImageResources(*content, *table->document());
-        }
+        writer.fillCell(table, cell, cellFormat(cell.format(), definition, firstBlock.charFormat()), content);
     }
 }
 
-void VLMTextRtfReaderPrivate::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
+void VLMRtfTableStack::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
 {
     const qint64 work = qint64(rows) + columns;
     if (work > maxMergeWork - tableMergeWork)
@@ -415,7 +388,7 @@ void VLMTextRtfReaderPrivate::mergeTableCells(TableGrid &grid, int row, int colu
     grid.table->mergeCells(row, column, rows, columns);
 }
 
-void VLMTextRtfReaderPrivate::flushPendingRows(TableLevel &level)
+void VLMRtfTableStack::flushPendingRows(TableLevel &level, VLMRtfDocumentWriter &writer)
 {
     if (level.pendingRows.empty())
         return;
@@ -425,7 +398,7 @@ void VLMTextRtfReaderPrivate::flushPendingRows(TableLevel &level)
     int row = firstRow;
     for (const PendingRow &pending : level.pendingRows) {
         if (pending.filled)
-            fillRow(*level.grid, row, pending.cellDefinitions, pending.cellDocuments);
+            fillRow(*level.grid, row, pending.cellDefinitions, pending.cellDocuments, writer);
         pendingTableCells -= 1 + int(pending.cellDocuments.size());
         ++row;
     }
@@ -434,22 +407,22 @@ void VLMTextRtfReaderPrivate::flushPendingRows(TableLevel &level)
     level.pendingRows.clear();
 }
 
-void VLMTextRtfReaderPrivate::flushAllPendingRows()
+void VLMRtfTableStack::flushAllPendingRows(VLMRtfDocumentWriter &writer)
 {
     for (TableLevel &level : tableStack)
-        flushPendingRows(level);
+        flushPendingRows(level, writer);
 }
 
 // Column widths are percentages of the text width, from the boundaries of
 // the first row that defined them.
-void VLMTextRtfReaderPrivate::setColumnWidths(const TableGrid &grid)
+void VLMRtfTableStack::setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page)
 {
     QTextTable *table = grid.table;
     const int columns = table->columns();
     if (columns <= 0)
         return;
     const std::vector<int> &boundaries = grid.columnBoundaries;
-    const double width = double(textWidth());
+    const double width = double(page.textWidth());
     QVector<QTextLength> widths;
     widths.reserve(columns);
     // Without a text width there is nothing to measure against: the columns
@@ -473,11 +446,10 @@ void VLMTextRtfReaderPrivate::setColumnWidths(const TableGrid &grid)
 // At the end of the input, open tables keep the rows they finished; the
 // unfinished row is dropped, and the tables get neither widths nor a block
 // after them. The cursor that was current before the first table returns.
-void VLMTextRtfReaderPrivate::releaseOpenTables()
+void VLMRtfTableStack::releaseOpenTables(VLMRtfDocumentWriter &writer)
 {
-    flushAllPendingRows();
-    if (tableIsOpen())
-        setCursor(tableStack.front().parentCursor);
+    flushAllPendingRows(writer);
+    writer.closeAllCells();
     while (!tableStack.empty())
         tableStack.pop_back();
     pendingTableCells = 0;

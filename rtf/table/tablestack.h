@@ -3,16 +3,21 @@
 #ifndef VLM_TABLESTACK_H
 #define VLM_TABLESTACK_H
 
+#include "../readerdefs.h"
+
 #include <QColor>
 #include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QVector>
 
 #include <memory>
 #include <vector>
 
 class QTextTable;
+class VLMRtfDocumentWriter;
+class VLMRtfPageSetup;
+class VLMRtfParagraphFormat;
 
 // How a column is added while a row is fitted to a table.
 enum class ColumnChange {
@@ -68,16 +73,65 @@ struct TableLevel
     std::vector<CellDefinition> cellDefinitions;
     std::vector<CellDocument> cellDocuments;
     bool lastRow = false;
-    QTextCursor *parentCursor = nullptr;  // not owned
     std::unique_ptr<TableGrid> grid;
-
-    // The cursor on the last cell document: the reader's cursor while this
-    // level is the innermost, the next level's parent cursor otherwise.
-    // Declared after the documents so that it goes first.
-    std::unique_ptr<QTextCursor> cellCursor;
 
     std::vector<PendingRow> pendingRows;
     QTextTableFormat pendingFormat = freshRowFormat();  // format of the last pending row
+};
+
+// The stack of open tables, innermost last. Each level's cell documents are
+// written through the document writer's cell cursor for that level; the
+// stack owns the documents until their content is in the table.
+class VLMRtfTableStack
+{
+public:
+    // What the table words may read and change beside the stack.
+    struct Context
+    {
+        VLMRtfParagraphFormat &paragraph;         // the paragraph's table depth
+        VLMRtfDocumentWriter &writer;             // tables, cells and cell cursors
+        VLMRtfBodySteps &body;                    // the step before a cell ends
+        const VLMRtfPageSetup &page;              // column widths count from the text width
+        const QVector<QColor> &colours;           // shading and border colours
+        const QTextCharFormat &defaultCharFormat; // the colour of a border without one
+    };
+
+    // Row and cell structure (tablestack.cpp) and formatting (tableformat.cpp).
+    int handleKeyword(const VLMRtfWord &word, Context &context);
+
+    // Closes the tables nested deeper than depth, which a paragraph's depth
+    // asks for before it takes content.
+    void closeTables(int depth, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page);
+    // At the end of the input: open tables keep the rows they finished.
+    void releaseOpenTables(VLMRtfDocumentWriter &writer);
+
+    bool tableIsOpen() const { return !tableStack.empty(); }
+
+    std::vector<TableLevel> tableStack;
+    bool bordersToTable = false;  // border words act on the innermost table
+    int pendingTableCells = 0;    // cell documents and rows waiting in all levels
+    qint64 tableColumnWork = 0;   // grid cells visited by column changes in this read
+    qint64 tableMergeWork = 0;    // rows and columns along merged edges in this read
+
+private:
+    int handleFormatKeyword(const VLMRtfWord &word, Context &context);
+    void openTables(int depth, VLMRtfDocumentWriter &writer);
+    void endCell(Context &context);
+    void endRow(Context &context);
+    void resetRowState(TableLevel &level);
+    void fitRowToColumns(TableLevel &level, std::vector<CellDefinition> &definitions,
+                         std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer);
+    bool addColumn(TableLevel &level, int column, ColumnChange change, VLMRtfDocumentWriter &writer);
+    void fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
+                 const std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer);
+    void mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns);
+    void flushPendingRows(TableLevel &level, VLMRtfDocumentWriter &writer);
+    void flushAllPendingRows(VLMRtfDocumentWriter &writer);
+    void setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page);
+    int openCellDocumentCount() const;
+    CellDefinition &currentCellDefinition();
+    static QTextCharFormat cellFormat(const QTextCharFormat &base, const CellDefinition &definition,
+                                      const QTextCharFormat &firstBlockFormat);
 };
 
 #endif

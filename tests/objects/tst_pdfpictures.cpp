@@ -3,7 +3,7 @@
 #include "rtf/formatproperties.h"
 #include "rtf/objects/pdfrenderer.h"
 #include "rtf/objects/pictures.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
 
 #include <QCryptographicHash>
 
@@ -364,44 +364,43 @@ void TestPdfPictures::rendererResolution()
 
 void TestPdfPictures::readBudget()
 {
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    VLMTextRtfReaderPrivate d(nullptr);
-    d.document = &document;
-    d.cursor = &cursor;
+    ReaderHarness d;
+    d.beginWriting();
+    const QTextDocument &document = d.doc;
+    VLMRtfPictures::Insertion insertion = d.pictureInsertion();
 
     // What is left of the read's budget bounds the rendered page.
-    d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
-    d.objectData = redHalfPage();
-    d.finishPdfPicture();
-    QCOMPARE(d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
+    d.text.objectData = redHalfPage();
+    d.pictures.finishPdfPicture(insertion);
+    QCOMPARE(d.pictures.imagePixelsRead, VLMPictures::MaxReadImagePixels);
     const QVector<QTextImageFormat> images = imagesIn(&document);
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].width(), 72.0);
     QCOMPARE(images[0].height(), 72.0);
 
     // With nothing left, the PDF picture is like one that cannot be read.
-    d.imagePixelsRead = VLMPictures::MaxReadImagePixels;
-    d.pdfFileName = QStringLiteral("late.pdf");
-    d.finishPdfPicture();
+    d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels;
+    d.pictures.pdfFileName = QStringLiteral("late.pdf");
+    d.pictures.finishPdfPicture(insertion);
     QCOMPARE(imagesIn(&document).size(), 1);
-    QVERIFY(d.pdfFileName.isEmpty());
+    QVERIFY(d.pictures.pdfFileName.isEmpty());
 }
 
 void TestPdfPictures::pictureInCellDocument()
 {
-    QTextDocument main;
-    QTextCursor mainCursor(&main);
     QTextDocument cell;
-    QTextCursor cellCursor(&cell);
-    VLMTextRtfReaderPrivate d(nullptr);
-    d.document = &main;
-    d.cursor = &cellCursor;
-    d.charFormat.setAnchor(true);
-    d.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
-    d.pdfFileName = QStringLiteral("cell.pdf");
-    d.objectData = redHalfPage();
-    d.finishPdfPicture();
+    ReaderHarness d;
+    const QTextDocument &main = d.doc;
+    d.beginWriting();
+    d.writer.openCell(&cell);
+    d.characters.charFormat.setAnchor(true);
+    d.characters.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
+    d.pictures.pdfFileName = QStringLiteral("cell.pdf");
+    d.text.objectData = redHalfPage();
+    VLMRtfPictures::Insertion insertion = d.pictureInsertion();
+    d.pictures.finishPdfPicture(insertion);
+    d.writer.closeCell();
 
     QCOMPARE(imagesIn(&main).size(), 0);
     const QVector<QTextImageFormat> images = imagesIn(&cell);
@@ -409,7 +408,7 @@ void TestPdfPictures::pictureInCellDocument()
     QVERIFY(images[0].isAnchor());
     QCOMPARE(images[0].anchorHref(), QStringLiteral("http://example.com/"));
     QCOMPARE(resourceImage(&cell, images[0].name()).size(), QSize(144, 144));
-    QVERIFY(d.pdfFileName.isEmpty());
+    QVERIFY(d.pictures.pdfFileName.isEmpty());
 }
 
 VLM_RTF_TEST_MAIN(TestPdfPictures)

@@ -2,7 +2,7 @@
 
 #include "rtf/formatproperties.h"
 #include "rtf/objects/pictures.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -57,27 +57,26 @@ QString expectedKey(const QImage &image)
     return numbers.join(QLatin1Char('-'));
 }
 
-// A reader state writing into a document of the test's own, so that the
+// A reader writing into a document of the test's own, so that the
 // completion step can be run where no keyword can yet reach.
 struct PictureState
 {
-    QTextDocument document;
-    QTextCursor cursor{&document};
-    VLMTextRtfReaderPrivate d{nullptr};
-
     PictureState()
     {
-        d.document = &document;
-        d.cursor = &cursor;
-        d.imageCounter = 1;
+        d.beginWriting();
+        d.pictures.startRead();
     }
     void complete(const QByteArray &data, const QString &format)
     {
-        d.objectData = data;
-        d.pictureFormat = format;
-        d.finishPicture();
-        d.objectData.clear();
+        d.text.objectData = data;
+        d.pictures.pictureFormat = format;
+        VLMRtfPictures::Insertion insertion = d.pictureInsertion();
+        d.pictures.finishPicture(insertion);
+        d.text.objectData.clear();
     }
+
+    ReaderHarness d;
+    QTextDocument &document{d.doc};
 };
 
 } // namespace
@@ -471,9 +470,9 @@ void TestPictures::pictureInFieldResult()
 void TestPictures::characterFormatIsMerged()
 {
     PictureState state;
-    state.d.charFormat.setFontWeight(QFont::Bold);
-    state.d.charFormat.setAnchor(true);
-    state.d.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
+    state.d.characters.charFormat.setFontWeight(QFont::Bold);
+    state.d.characters.charFormat.setAnchor(true);
+    state.d.characters.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
     state.complete(encoded(patternImage(5, 5), "png"), QStringLiteral("PNG"));
 
     const QVector<QTextImageFormat> images = imagesIn(&state.document);
@@ -486,12 +485,12 @@ void TestPictures::characterFormatIsMerged()
 
 void TestPictures::pictureInCellDocument()
 {
-    PictureState state;
     QTextDocument cell;
-    QTextCursor cellCursor(&cell);
-    state.d.cursor = &cellCursor;
+    PictureState state;
+    state.d.writer.openCell(&cell);
     const QImage image = patternImage(7, 7);
     state.complete(encoded(image, "png"), QStringLiteral("PNG"));
+    state.d.writer.closeCell();
 
     QCOMPARE(imagesIn(&cell).size(), 1);
     QCOMPARE(imagesIn(&state.document).size(), 0);
@@ -584,28 +583,28 @@ void TestPictures::readBudget()
     PictureState state;
     const QByteArray png = encoded(patternImage(30, 20, 1), "png");
     state.complete(png, QStringLiteral("PNG"));
-    QCOMPARE(state.d.imagePixelsRead, qint64(600));
+    QCOMPARE(state.d.pictures.imagePixelsRead, qint64(600));
 
     // Every picture counts, a repeated one too: 600 more pixels fit exactly,
     // and then nothing does.
-    state.d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 600;
+    state.d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels - 600;
     state.complete(png, QStringLiteral("PNG"));
-    QCOMPARE(state.d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
-    state.d.goalWidth = 50;
-    state.d.goalHeight = 50;
-    state.d.pictureFileName = QStringLiteral("refused.png");
+    QCOMPARE(state.d.pictures.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    state.d.pictures.goalWidth = 50;
+    state.d.pictures.goalHeight = 50;
+    state.d.pictures.pictureFileName = QStringLiteral("refused.png");
     state.complete(png, QStringLiteral("PNG"));
     // A refused picture is an undecodable one: its settings are used up.
-    QCOMPARE(state.d.goalWidth, -1);
-    QVERIFY(state.d.pictureFileName.isEmpty());
+    QCOMPARE(state.d.pictures.goalWidth, -1);
+    QVERIFY(state.d.pictures.pictureFileName.isEmpty());
 
     const QVector<QTextImageFormat> images = imagesIn(&state.document);
     QCOMPARE(images.size(), 2);
     QCOMPARE(images[1].stringProperty(ImageFileName), QStringLiteral("Image2"));
 
     // A read starts with the whole budget.
-    state.d.resetImageBudget();
-    QCOMPARE(state.d.imagePixelsRead, qint64(0));
+    state.d.pictures.startRead();
+    QCOMPARE(state.d.pictures.imagePixelsRead, qint64(0));
     state.complete(png, QStringLiteral("PNG"));
     QCOMPARE(imagesIn(&state.document).size(), 3);
 }

@@ -172,24 +172,17 @@ void TestTableStack::columnWidths()
 // rather than infinite ones.
 void TestTableStack::zeroTextWidth()
 {
-    QBuffer buffer;
-    VLMTextRtfReaderPrivate reader(&buffer);
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    TableGrid grid;
-    grid.table = cursor.insertTable(1, 2);
-    grid.columnBoundaries = {1000, 3000};
-
-    reader.paperWidth = 3600;
-    reader.marginLeft = 1800;
-    reader.marginRight = 1800;
-    reader.setColumnWidths(grid);
-    QCOMPARE(widthsOf(grid.table), (QVector<double>{50.0, 50.0}));
+    const QByteArray table = "\\trowd\\cellx1000\\cellx3000\\intbl A\\cell B\\cell\\row\\pard C\\par}";
+    const RtfResult even = readRtf("{\\rtf1\\paperw3600\\margl1800\\margr1800" + table);
+    QVERIFY2(even.ok, qPrintable(even.message));
+    QCOMPARE(tablesIn(even.document.get()).size(), 1);
+    QCOMPARE(widthsOf(tablesIn(even.document.get()).first()), (QVector<double>{50.0, 50.0}));
 
     // A negative text width is still a width: the shares follow it.
-    reader.marginRight = 2520;
-    reader.setColumnWidths(grid);
-    QCOMPARE(widthsOf(grid.table), (QVector<double>{1000.0 / -720.0 * 100.0, 2000.0 / -720.0 * 100.0}));
+    const RtfResult negative = readRtf("{\\rtf1\\paperw3600\\margl1800\\margr2520" + table);
+    QVERIFY2(negative.ok, qPrintable(negative.message));
+    QCOMPARE(widthsOf(tablesIn(negative.document.get()).first()),
+             (QVector<double>{1000.0 / -720.0 * 100.0, 2000.0 / -720.0 * 100.0}));
 }
 
 void TestTableStack::nesting_data()
