@@ -6,22 +6,17 @@
 
 namespace {
 
-struct KeywordEntry
-{
-    std::string_view bytes;
-    KeywordOwner owner;
-    KeywordEffect effect;
+// The bytes of every keyword, in identifier order.
+constexpr std::string_view keywordBytes[] = {
+#define VLM_RTF_KEYWORD_BYTES(bytes, id, owner, effect) std::string_view(bytes, sizeof(bytes) - 1),
+    VLM_RTF_KEYWORDS(VLM_RTF_KEYWORD_BYTES)
+#undef VLM_RTF_KEYWORD_BYTES
 };
 
-constexpr KeywordEntry keywordTable[] = {
-#define VLM_RTF_KEYWORD_ENTRY(bytes, id, owner, effect) \
-    {std::string_view(bytes, sizeof(bytes) - 1), KeywordOwner::owner, effect},
-    VLM_RTF_KEYWORDS(VLM_RTF_KEYWORD_ENTRY)
-#undef VLM_RTF_KEYWORD_ENTRY
-};
-
-static_assert(sizeof(keywordTable) / sizeof(keywordTable[0]) == size_t(Keyword::Count),
-              "one table entry for every keyword identifier");
+static_assert(sizeof(keywordBytes) / sizeof(keywordBytes[0]) == size_t(Keyword::Count),
+              "bytes for every keyword identifier");
+static_assert(sizeof(keywordHandling) / sizeof(keywordHandling[0]) == size_t(Keyword::Count),
+              "an owner and an effect for every keyword identifier");
 
 // FNV-1a over the keyword's bytes, then spread so that its top bits pick the
 // slot: the words are short, and hashing them must cost little more than
@@ -45,7 +40,7 @@ public:
     {
         entries.fill(-1);
         for (int i = 0; i < int(Keyword::Count); ++i) {
-            const std::string_view bytes = keywordTable[i].bytes;
+            const std::string_view bytes = keywordBytes[i];
             size_t slot = firstSlot(bytes.data(), bytes.size());
             while (entries[slot] >= 0)
                 slot = (slot + 1) % SlotCount;
@@ -57,7 +52,7 @@ public:
     {
         for (size_t slot = firstSlot(word.data(), word.size());; slot = (slot + 1) % SlotCount) {
             const int identifier = entries[slot];
-            if (identifier < 0 || keywordTable[identifier].bytes == word)
+            if (identifier < 0 || keywordBytes[identifier] == word)
                 return identifier;
         }
     }
@@ -83,16 +78,6 @@ const KeywordMap &keywordMap()
 }
 
 } // namespace
-
-KeywordOwner keywordOwner(Keyword id)
-{
-    return keywordTable[size_t(id)].owner;
-}
-
-const KeywordEffect &keywordEffect(Keyword id)
-{
-    return keywordTable[size_t(id)].effect;
-}
 
 int VLMTextRtfReaderPrivate::lookupKeyword(const char *bytes, int length)
 {

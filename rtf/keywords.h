@@ -408,8 +408,29 @@ enum class Keyword : quint16 {
 
 static_assert(int(Keyword::Count) == 290, "the reader recognises exactly 290 keywords");
 
+// The owner and effect of every identifier, in identifier order; read on
+// every control word, so kept where each use can inline it.
+struct KeywordHandling
+{
+    KeywordOwner owner;
+    KeywordEffect effect;
+};
+
+inline constexpr KeywordHandling keywordHandling[] = {
+#define VLM_RTF_KEYWORD_HANDLING(bytes, id, owner, effect) {KeywordOwner::owner, effect},
+    VLM_RTF_KEYWORDS(VLM_RTF_KEYWORD_HANDLING)
+#undef VLM_RTF_KEYWORD_HANDLING
+};
+
 // The owner and effect of a recognised identifier (0 to Keyword::Count - 1).
-KeywordOwner keywordOwner(Keyword id);
-const KeywordEffect &keywordEffect(Keyword id);
+inline KeywordOwner keywordOwner(Keyword id)
+{
+    return keywordHandling[size_t(id)].owner;
+}
+
+inline const KeywordEffect &keywordEffect(Keyword id)
+{
+    return keywordHandling[size_t(id)].effect;
+}
 
 #endif
