@@ -54,13 +54,6 @@ public:
     Close close();
     GroupFrame pop();
 
-    // An unfinished read leaves groups open.
-    void clear()
-    {
-        frames.clear();
-        skipCounter = 0;
-    }
-
 private:
     std::vector<GroupFrame> frames;
     int skipCounter = 0;

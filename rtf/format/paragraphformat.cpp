@@ -88,8 +88,7 @@ VLMLineHeight lineHeightFor(double spacing, double base)
 
 void VLMRtfParagraphFormat::reset()
 {
-    tableDepthApplied = false;
-    tableDepth = 0;
+    leaveTable();
     paragraphFormat = QTextBlockFormat();
 }
 

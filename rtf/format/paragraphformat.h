@@ -56,6 +56,13 @@ public:
 
     // \pard, and the start of a style definition: the paragraph starts afresh.
     void reset();
+    // A row's end: the next paragraph is outside the table until its words
+    // say otherwise.
+    void leaveTable()
+    {
+        tableDepthApplied = false;
+        tableDepth = 0;
+    }
 
     QTextBlockFormat paragraphFormat;
     int tabKind = 0;  // QTextOption::TabType of the next \tx

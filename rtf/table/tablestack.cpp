@@ -189,8 +189,7 @@ void VLMRtfTableStack::endCell(Context &context)
 void VLMRtfTableStack::endRow(Context &context)
 {
     VLMRtfDocumentWriter &writer = context.writer;
-    context.paragraph.tableDepthApplied = false;
-    context.paragraph.tableDepth = 0;
+    context.paragraph.leaveTable();
     if (!tableIsOpen())
         return;
     TableLevel &level = tableStack.back();
