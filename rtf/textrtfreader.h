@@ -1,5 +1,29 @@
+// Reads Rich Text Format into a QTextDocument.
+//
+//     QFile file(path);
+//     file.open(QIODevice::ReadOnly);
+//     VLMTextRtfReader reader(&file);
+//     QTextDocument document;
+//     if (!reader.read(&document)) qWarning() << reader.errorString();
+//
+// The reader reads only the device it is given; it never owns it, never
+// opens files of its own, never touches the network and reads no settings.
+// What it writes into the document, beside Qt's own formats:
+// - the property keys of rtf/formatproperties.h on character, block, list
+//   and image formats (list level tables are VLMTextListLevel values,
+//   rtf/textlistlevel.h);
+// - image resources (QTextDocument::ImageResource) named by a digest of
+//   their pixels, which the image formats name;
+// - anchors with the schemes "quorvlnk://" (a place in a document) and
+//   "quorvcmt://" (a comment);
+// - the dynamic property "RgbToHighDefColorPalette", a
+//   VLMRgbToHighPrecisionMap from 8-bit colours to the exact colours of an
+//   expanded colour table (rtf/format/highprecisioncolor.h).
+// rtf/rtfreaderversion.h gives the version a program was built against.
 #ifndef VLM_TEXTRTFREADER_H
 #define VLM_TEXTRTFREADER_H
+
+#include <rtf/rtfreader_export.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -20,7 +44,7 @@ struct VLMRtfErrorPosition
 };
 
 // Reads Rich Text from a device into a QTextDocument.
-class VLMTextRtfReader
+class RTFREADER_EXPORT VLMTextRtfReader
 {
 public:
     // The reader never owns the device.
