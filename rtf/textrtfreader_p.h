@@ -80,6 +80,7 @@ private:
     int readUnicodeCharacter(bool hasParameter, int parameter);
     void skipFallback(qint64 bytes);
     int readHexEscape();
+    int continuationByte(qint64 offset, int &width);
     int readBinaryData(int count, bool keep);
 
     // ---- Dispatch (dispatch.cpp)
