@@ -24,6 +24,9 @@
 #define VLM_RTF_KEYWORDS(KEYWORD) \
     KEYWORD("\\rtf", Rtf, Reader, NO_EFFECT) \
     KEYWORD("\\ansi", Ansi, Reader, NO_EFFECT) \
+    KEYWORD("\\mac", Mac, Text, VALUE(10000)) \
+    KEYWORD("\\pc", Pc, Text, VALUE(437)) \
+    KEYWORD("\\pca", Pca, Text, VALUE(850)) \
     KEYWORD("\\ansicpg", Ansicpg, Text, HANDLER) \
     KEYWORD("\\cpg", Cpg, FontTable, HANDLER) \
     KEYWORD("\\fcharset", Fcharset, FontTable, HANDLER) \
@@ -365,7 +368,7 @@ enum class KeywordEffectKind : quint8 {
     SkipsGroup,         // the rest of the group is passed over
     StartsDestination,  // key: the Destination of the group's text
     InsertsCharacter,   // key: the UTF-16 unit added to the text
-    Value,              // key: a value the owner gives its meaning
+    Value,              // key: a value the owner gives its meaning (a code page, ...)
     SetsInt,            // the int value on property key
     SetsBool,           // true on property key, whatever the parameter
     SwitchesInt,        // value when on, offValue when off, on property key
@@ -406,7 +409,7 @@ enum class Keyword : quint16 {
     Count
 };
 
-static_assert(int(Keyword::Count) == 290, "the reader recognises exactly 290 keywords");
+static_assert(int(Keyword::Count) == 293, "the reader recognises exactly 293 keywords");
 
 // The owner and effect of a recognised identifier (0 to Keyword::Count - 1).
 KeywordOwner keywordOwner(Keyword id);

@@ -26,7 +26,8 @@ public:
     // document's ANSI code page.
     int codePage() const { return fontCodePage > 0 ? fontCodePage : documentCodePage; }
 
-    // \ansicpg, the one text word with code of its own.
+    // \ansicpg, and the character-set words that name the document's code
+    // page by their own value (\mac, \pc, \pca).
     int handleKeyword(const VLMRtfWord &word);
 
     // Control characters U+007F to U+009F are dropped with

@@ -39,6 +39,10 @@ void TestTextInsertion::characters_data()
     QTest::newRow("lone lead byte gives the default character") << QByteArray("\\ansicpg932\\'82 x") << QStringLiteral(u"\u30FB x");
     QTest::newRow("C1 code point of a single-byte page is filtered") << QByteArray("\\ansicpg1251\\'98") << QStringLiteral(u"\uFFFD");
     QTest::newRow("ansicpg applies to escapes after it") << QByteArray("\\'e0\\ansicpg1251\\'e0") << QStringLiteral(u"\u00E0\u0430");
+    QTest::newRow("pc is code page 437") << QByteArray("\\pc \\'f1\\'f2\\'f3") << QStringLiteral(u"\u00B1\u2265\u2264");
+    QTest::newRow("pca is code page 850") << QByteArray("\\pca \\'f1\\'f2\\'f3") << QStringLiteral(u"\u00B1\u2017\u00BE");
+    QTest::newRow("mac is Mac Roman") << QByteArray("\\mac \\'8e\\'a5") << QStringLiteral(u"\u00E9\u2022");
+    QTest::newRow("ansicpg after pc wins") << QByteArray("\\pc\\ansicpg1251\\'e0") << QStringLiteral(u"\u0430");
 
     // Fonts whose character set has no converter of its own.
     QTest::newRow("symbol font bytes are private-use glyphs")
