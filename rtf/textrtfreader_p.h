@@ -69,6 +69,7 @@ public:
 private:
     // ---- Read sequence (textrtfreader.cpp)
     int parseDocument();
+    int whiteSpaceAfterOpeningBrace();
     void noteError(int code);
 
     // ---- Lexer (tokenizer.cpp)
