@@ -194,7 +194,10 @@ int VLMTextRtfReaderPrivate::readControlWord()
         return dispatchKeyword(id, hasParameter, parameter);
     }
 
-    const int id = lookupKeyword(word, 2);
+    // A backslash before a line end ends the paragraph whichever convention
+    // the line end follows: CR alone, CR LF (whose LF is then a raw line
+    // end, dropped) or LF.
+    const int id = word[1] == '\r' ? int(Keyword::LineFeedParagraph) : lookupKeyword(word, 2);
     flushTextBefore(id);
     input.skipBytes(taken);
     return dispatchKeyword(id, false, 0);

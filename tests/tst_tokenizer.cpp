@@ -65,7 +65,7 @@ void TestTokenizer::lexing_data()
     row("bin negative does nothing", "a\\bin-5 b", QStringLiteral("ab"));
     row("bin beyond the input is code 9", "a\\bin99 b", QStringLiteral("ab"), false);
     row("parameter overflow wraps", "\\uc4294967297 \\u233 ab", QStringLiteral(u"\u00E9b"));
-    row("unknown symbol consumes its byte", "a\\|b\\\rc", QStringLiteral("abc"));
+    row("unknown symbol consumes its byte", "a\\|bc", QStringLiteral("abc"));
     row("a short fallback never takes the group's end", "{\\uc2\\u228\\'e8a}b", QStringLiteral(u"\u00E4b"));
     row("fallback stops at an opening brace", "\\uc3\\u228 a{b}", QStringLiteral(u"\u00E4b"));
     row("bin data in a skipped group is passed over", "{\\*\\unknown\\bin4 }{\\ }x", QStringLiteral("x"));
