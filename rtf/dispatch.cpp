@@ -226,8 +226,10 @@ int VLMTextRtfReaderPrivate::routeToOwner(const VLMRtfWord &word)
         VLMRtfPictures::Context context{destination, text};
         return pictures.handlePdfKeyword(word, context);
     }
-    case KeywordOwner::Fields:
-        break;
+    case KeywordOwner::Fields: {
+        VLMRtfFields::Context context{destination, groups.depth()};
+        return fields.handleKeyword(word, context);
+    }
     }
     return AssertionError;
 }

@@ -134,7 +134,7 @@
     KEYWORD("\\atrfend", Atrfend, Notes, SKIPS_GROUP) \
     KEYWORD("\\atnid", Atnid, Notes, STARTS(AnnotationId)) \
     KEYWORD("\\atnauthor", Atnauthor, Notes, STARTS(AnnotationAuthor)) \
-    KEYWORD("\\field", Field, Fields, STARTS(Field)) \
+    KEYWORD("\\field", Field, Fields, HANDLER) \
     KEYWORD("\\fldinst", Fldinst, Fields, STARTS(FieldInstruction)) \
     KEYWORD("\\fldrslt", Fldrslt, Fields, STARTS(FieldResult)) \
     KEYWORD("\\bkmkstart", Bkmkstart, Fields, SKIPS_GROUP) \
