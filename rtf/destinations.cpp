@@ -72,7 +72,7 @@ void finishPdfPicture(P &reader)
 }
 void finishField(P &reader)
 {
-    reader.fields.finishFieldGroup();
+    reader.fields.finishFieldGroup(reader.groups.depth());
 }
 void finishFieldInstruction(P &reader)
 {

@@ -71,12 +71,14 @@ void VLMRtfFields::flushInstruction(const QString &pendingText, int groupDepth)
         instruction->append(pendingText);
 }
 
-void VLMRtfFields::finishFieldGroup()
+void VLMRtfFields::finishFieldGroup(int groupDepth)
 {
-    Instruction &innermost = openFields.back();
-    const int depth = innermost.groupDepth;
-    innermost = Instruction();
-    innermost.groupDepth = depth;
+    Instruction *instruction = instructionAt(groupDepth);
+    if (!instruction)
+        return;
+    const int fieldDepth = instruction->groupDepth;
+    *instruction = Instruction();
+    instruction->groupDepth = fieldDepth;
 }
 
 void VLMRtfFields::closeGroup(int groupDepth)

@@ -40,7 +40,7 @@ public:
     // outermost level), so the field's result text is the anchor.
     void finishInstruction(QTextCharFormat &charFormat, QTextCharFormat *restoredFormat, int groupDepth);
     // A group read as the field group ends: its field's instruction is done.
-    void finishFieldGroup();
+    void finishFieldGroup(int groupDepth);
     // Any group ends: the fields opened in it end with it.
     void closeGroup(int groupDepth);
 
