@@ -41,7 +41,7 @@ void flushMathMLSource(P &reader, QString &text)
 }
 void flushFieldInstruction(P &reader, QString &text)
 {
-    reader.fields.flushInstruction(text);
+    reader.fields.flushInstruction(text, reader.groups.depth());
 }
 void flushStyleSheet(P &reader, QString &text)
 {
@@ -72,12 +72,12 @@ void finishPdfPicture(P &reader)
 }
 void finishField(P &reader)
 {
-    reader.fields.finishField();
+    reader.fields.finishFieldGroup(reader.groups.depth());
 }
 void finishFieldInstruction(P &reader)
 {
     QTextCharFormat *restored = reader.groups.empty() ? nullptr : &reader.groups.enclosing().charFormat;
-    reader.fields.finishInstruction(reader.characters.charFormat, restored);
+    reader.fields.finishInstruction(reader.characters.charFormat, restored, reader.groups.depth());
 }
 void finishStyleDefinition(P &reader)
 {
@@ -144,6 +144,9 @@ int VLMTextRtfReaderPrivate::endGroup()
         break;
     }
     finishDestination();
+    // Fields belong to the group their \field was read in, whatever
+    // destination that group ends in.
+    fields.closeGroup(groups.depth());
     GroupFrame frame = groups.pop();
     characters.charFormat = std::move(frame.charFormat);
     groups.destination = frame.destination;

@@ -103,15 +103,27 @@ int VLMTextRtfReaderPrivate::dispatchKeyword(int identifier, bool hasParameter, 
     return NoError;
 }
 
+// The words that describe a picture (its format, sizes and scales) may
+// stand anywhere in its group, after the format word too: they leave
+// hexadecimal data on. Every other recognised word returns to text, and so
+// does a picture word that starts a destination of text of its own.
+static bool describesPicture(Keyword id, const KeywordEffect &effect)
+{
+    return keywordOwner(id) == KeywordOwner::Pictures && effect.kind != KeywordEffectKind::StartsDestination;
+}
+
 // Words of one shape take their effect from the keyword list here; the rest
 // go to their owner.
 int VLMTextRtfReaderPrivate::handleControlWord(int identifier, bool hasParameter, int parameter)
 {
-    text.dataMode = TextMode;
-    if (identifier < 0 || identifier >= int(Keyword::Count))
+    if (identifier < 0 || identifier >= int(Keyword::Count)) {
+        text.dataMode = TextMode;
         return AssertionError;
+    }
     const Keyword id = Keyword(identifier);
     const KeywordEffect &effect = keywordEffect(id);
+    if (!describesPicture(id, effect))
+        text.dataMode = TextMode;
     switch (effect.kind) {
     case KeywordEffectKind::NoEffect:
         return NoError;
@@ -199,8 +211,10 @@ int VLMTextRtfReaderPrivate::routeToOwner(const VLMRtfWord &word)
         VLMRtfPictures::Context context{destination, text};
         return pictures.handlePdfKeyword(word, context);
     }
-    case KeywordOwner::Fields:
-        break;
+    case KeywordOwner::Fields: {
+        VLMRtfFields::Context context{destination, groups.depth()};
+        return fields.handleKeyword(word, context);
+    }
     }
     return AssertionError;
 }

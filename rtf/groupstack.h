@@ -33,6 +33,8 @@ public:
     void skipGroup() { skipCounter = 1; }
 
     bool empty() const { return frames.empty(); }
+    // How many groups are open: 1 inside the outermost group.
+    int depth() const { return int(frames.size()); }
     // The frame the current group will restore; the stack must not be empty.
     GroupFrame &enclosing() { return frames.back(); }
     const GroupFrame &enclosing() const { return frames.back(); }

@@ -24,6 +24,9 @@
 #define VLM_RTF_KEYWORDS(KEYWORD) \
     KEYWORD("\\rtf", Rtf, Reader, NO_EFFECT) \
     KEYWORD("\\ansi", Ansi, Reader, NO_EFFECT) \
+    KEYWORD("\\mac", Mac, Text, VALUE(10000)) \
+    KEYWORD("\\pc", Pc, Text, VALUE(437)) \
+    KEYWORD("\\pca", Pca, Text, VALUE(850)) \
     KEYWORD("\\ansicpg", Ansicpg, Text, HANDLER) \
     KEYWORD("\\cpg", Cpg, FontTable, HANDLER) \
     KEYWORD("\\fcharset", Fcharset, FontTable, HANDLER) \
@@ -131,7 +134,7 @@
     KEYWORD("\\atrfend", Atrfend, Notes, SKIPS_GROUP) \
     KEYWORD("\\atnid", Atnid, Notes, STARTS(AnnotationId)) \
     KEYWORD("\\atnauthor", Atnauthor, Notes, STARTS(AnnotationAuthor)) \
-    KEYWORD("\\field", Field, Fields, STARTS(Field)) \
+    KEYWORD("\\field", Field, Fields, HANDLER) \
     KEYWORD("\\fldinst", Fldinst, Fields, STARTS(FieldInstruction)) \
     KEYWORD("\\fldrslt", Fldrslt, Fields, STARTS(FieldResult)) \
     KEYWORD("\\bkmkstart", Bkmkstart, Fields, SKIPS_GROUP) \
@@ -365,7 +368,7 @@ enum class KeywordEffectKind : quint8 {
     SkipsGroup,         // the rest of the group is passed over
     StartsDestination,  // key: the Destination of the group's text
     InsertsCharacter,   // key: the UTF-16 unit added to the text
-    Value,              // key: a value the owner gives its meaning
+    Value,              // key: a value the owner gives its meaning (a code page, ...)
     SetsInt,            // the int value on property key
     SetsBool,           // true on property key, whatever the parameter
     SwitchesInt,        // value when on, offValue when off, on property key
@@ -406,7 +409,7 @@ enum class Keyword : quint16 {
     Count
 };
 
-static_assert(int(Keyword::Count) == 290, "the reader recognises exactly 290 keywords");
+static_assert(int(Keyword::Count) == 293, "the reader recognises exactly 293 keywords");
 
 // The owner and effect of every identifier, in identifier order; read on
 // every control word, so kept where each use can inline it.

@@ -116,14 +116,20 @@ int VLMTextRtfReaderPrivate::parseDocument()
     page.reset();
 
     input.peekByte(0);
-    if (!input.startsWith("{\\rtf")) {
-        if (!input.heldBytes().isEmpty())
-            writer.insertPlainText(QString::fromLocal8Bit(input.heldBytes()));
+    const int firstLine = input.heldBytes().size();
+    const int whiteSpace = whiteSpaceAfterOpeningBrace();
+    if (whiteSpace < 0) {
+        if (firstLine > 0)
+            writer.insertPlainText(QString::fromLocal8Bit(input.heldBytes().left(firstLine)));
         return NoError;
     }
 
     errorCode = NoError;
     characters.charFormatCache.clear();
+    // The opening brace is taken here, with the white space after it, which
+    // would otherwise become text.
+    noteError(beginGroup());
+    input.skipBytes(1 + whiteSpace);
     runMainLoop();
     tables.releaseOpenTables(writer);
     lists.attachLists(writer);
@@ -135,6 +141,31 @@ int VLMTextRtfReaderPrivate::parseDocument()
         noteError(UnmatchedOpenBrace);
     }
     return errorCode;
+}
+
+// An RTF file starts with "{\\rtf"; some writers put spaces or line ends
+// between the brace and the word. The number of white-space bytes between
+// them, or -1 when the input does not start so. The white space looked at is
+// bounded, as all of it stays in the input buffer.
+int VLMTextRtfReaderPrivate::whiteSpaceAfterOpeningBrace()
+{
+    constexpr int MaxWhiteSpace = 1024;
+    bool ok = false;
+    if (input.peekByte(0, &ok) != '{' || !ok)
+        return -1;
+    int whiteSpace = 0;
+    for (;;) {
+        const char c = input.peekByte(1 + whiteSpace, &ok);
+        if (!ok || !(c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+            break;
+        if (++whiteSpace > MaxWhiteSpace)
+            return -1;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (input.peekByte(1 + whiteSpace + i, &ok) != "\\rtf"[i] || !ok)
+            return -1;
+    }
+    return whiteSpace;
 }
 
 void VLMTextRtfReaderPrivate::noteError(int code)

@@ -69,6 +69,7 @@ public:
 private:
     // ---- Read sequence (textrtfreader.cpp)
     int parseDocument();
+    int whiteSpaceAfterOpeningBrace();
     void noteError(int code);
 
     // ---- Lexer (tokenizer.cpp)
@@ -80,6 +81,7 @@ private:
     int readUnicodeCharacter(bool hasParameter, int parameter);
     void skipFallback(qint64 bytes);
     int readHexEscape();
+    int continuationByte(qint64 offset, int &width);
     int readBinaryData(int count, bool keep);
 
     // ---- Dispatch (dispatch.cpp)

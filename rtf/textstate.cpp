@@ -47,6 +47,10 @@ int firstGroupWithInvalidCharacter(const QChar *text, int length)
 
 int VLMRtfTextState::handleKeyword(const VLMRtfWord &word)
 {
+    if (word.effect.kind == KeywordEffectKind::Value) {
+        documentCodePage = word.effect.key;
+        return NoError;
+    }
     if (word.id != Keyword::Ansicpg)
         return AssertionError;
     documentCodePage = word.hasParameter && word.parameter >= 1 ? word.parameter : 1252;

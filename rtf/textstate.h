@@ -19,12 +19,15 @@ public:
     int unicodeSkipCount = 1;  // fallback bytes after \u
     // Escapes decode in the current font's code page, else the document's.
     int documentCodePage = 1252;
-    int fontCodePage = -1;
+    int fontCodePage = -1;  // -1: the font has none
     bool removeInvalidChars = false;
 
-    int codePage() const { return fontCodePage != -1 ? fontCodePage : documentCodePage; }
+    // A font whose code page is 0 (the default character set) uses the
+    // document's ANSI code page.
+    int codePage() const { return fontCodePage > 0 ? fontCodePage : documentCodePage; }
 
-    // \ansicpg, the one text word with code of its own.
+    // \ansicpg, and the character-set words that name the document's code
+    // page by their own value (\mac, \pc, \pca).
     int handleKeyword(const VLMRtfWord &word);
 
     // Control characters U+007F to U+009F are dropped with

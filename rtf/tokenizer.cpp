@@ -10,6 +10,8 @@ namespace {
 
 constexpr int LexingWindow = 64;
 constexpr int MaxHexRun = 1024;
+// The longest character of any code page (GB18030 and UTF-8 take four bytes).
+constexpr int MaxCharacterBytes = 4;
 
 inline bool isLetter(char c)
 {
@@ -192,7 +194,10 @@ int VLMTextRtfReaderPrivate::readControlWord()
         return dispatchKeyword(id, hasParameter, parameter);
     }
 
-    const int id = lookupKeyword(word, 2);
+    // A backslash before a line end ends the paragraph whichever convention
+    // the line end follows: CR alone, CR LF (whose LF is then a raw line
+    // end, dropped) or LF.
+    const int id = word[1] == '\r' ? int(Keyword::LineFeedParagraph) : lookupKeyword(word, 2);
     flushTextBefore(id);
     input.skipBytes(taken);
     return dispatchKeyword(id, false, 0);
@@ -266,29 +271,79 @@ void VLMTextRtfReaderPrivate::skipFallback(qint64 bytes)
     }
 }
 
-// \'hh, decoded in the current font's code page or else the document's.
+// \'hh, decoded in the current font's code page or else the document's. In
+// a multi-byte code page a lead byte takes the bytes that complete its
+// character from the escapes after it, or from the plain byte right after
+// it: writers escape only the bytes above ASCII, so "\'83A" is one
+// katakana. A byte that does not belong to the character is left for the
+// next one: a byte that is a whole character by itself (half-width
+// katakana, control bytes in list level texts) is never paired, and plain
+// text is taken only when it completes a valid character.
 int VLMTextRtfReaderPrivate::readHexEscape()
 {
     const int codePage = text.codePage();
-    const int maxBytes = std::min(VLMCodePages::maxCharSize(codePage), 2);
-    char bytes[2];
-    int count = 0;
-    while (count < maxBytes) {
+    bool firstOk = false;
+    bool secondOk = false;
+    const char first = input.peekByte(0, &firstOk);
+    const char second = firstOk ? input.peekByte(1, &secondOk) : '\0';
+    const int value = escapedByteValue(first, second);
+    input.skipBytes(2);
+    if (!firstOk || !secondOk || value < 0)
+        return InvalidParameter;
+
+    char bytes[MaxCharacterBytes] = {char(value)};
+    int count = 1;
+    int escaped = 1;  // bytes before the first plain one
+    qint64 extent[MaxCharacterBytes] = {0};  // input bytes taken with the first count bytes
+    VLMCodePages::Sequence sequence{1, true};
+    if (VLMCodePages::maxCharSize(codePage) > 1)
+        sequence = VLMCodePages::firstCharacter(bytes, 1, codePage);
+    while (sequence.length == 0 && count < MaxCharacterBytes) {
+        int width = 0;
+        const int next = continuationByte(extent[count - 1], width);
+        if (next < 0)
+            break;
+        if (width == 4 && escaped == count)
+            ++escaped;
+        bytes[count] = char(next);
+        extent[count] = extent[count - 1] + width;
+        ++count;
+        sequence = VLMCodePages::firstCharacter(bytes, count, codePage);
+    }
+    // A character that is cut off or invalid takes the escapes it was given
+    // and decodes to the default character; plain text stays text.
+    int used = sequence.length == 0 ? count : sequence.length;
+    if (!sequence.valid)
+        used = std::min(used, escaped);
+    input.skipBytes(extent[used - 1]);
+    text.pendingText += VLMCodePages::decode(bytes, used, codePage);
+    return NoError;
+}
+
+// The byte at offset (from the read position) that may continue a character:
+// an escape, or a plain byte that is not RTF syntax or a line end. -1 when
+// there is none; width is how many input bytes it takes.
+int VLMTextRtfReaderPrivate::continuationByte(qint64 offset, int &width)
+{
+    bool ok = false;
+    const char c = input.peekByte(offset, &ok);
+    if (!ok)
+        return -1;
+    if (c == '\\') {
         bool firstOk = false;
         bool secondOk = false;
-        const char first = input.peekByte(0, &firstOk);
-        const char second = firstOk ? input.peekByte(1, &secondOk) : '\0';
-        const int value = escapedByteValue(first, second);
-        input.skipBytes(2);
-        if (!firstOk || !secondOk || value < 0)
-            return InvalidParameter;
-        bytes[count++] = char(value);
-        if (count >= maxBytes || input.peekByte(0) != '\\' || input.peekByte(1) != '\'')
-            break;
-        input.skipBytes(2);
+        if (input.peekByte(offset + 1) != '\'')
+            return -1;
+        const char high = input.peekByte(offset + 2, &firstOk);
+        const char low = firstOk ? input.peekByte(offset + 3, &secondOk) : '\0';
+        const int value = firstOk && secondOk ? escapedByteValue(high, low) : -1;
+        width = 4;
+        return value;
     }
-    text.pendingText += VLMCodePages::decodeChar(bytes, count, codePage);
-    return NoError;
+    if (c == '{' || c == '}' || c == '\r' || c == '\n')
+        return -1;
+    width = 1;
+    return uchar(c);
 }
 
 // \bin N: the next N bytes are raw object data. The device is read on until

@@ -10,7 +10,7 @@ namespace {
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 1: return 0;  // the system's ANSI code page
+    case 1: return 0;  // the default set: the document's ANSI code page
     case 2: return 42; // symbol
     case 77: return 10000;
     case 78: return 10001;

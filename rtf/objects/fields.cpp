@@ -13,7 +13,7 @@ const QLatin1String documentLinkScheme("quorvlnk://");
 const QLatin1String commentLinkScheme("quorvcmt://");
 
 // Number of white-space characters at the start (or the end) of text.
-int leadingSpace(const QString &text)
+int countLeadingSpace(const QString &text)
 {
     int n = 0;
     while (n < text.size() && text.at(n).isSpace())
@@ -21,7 +21,7 @@ int leadingSpace(const QString &text)
     return n;
 }
 
-int trailingSpace(const QString &text)
+int countTrailingSpace(const QString &text)
 {
     int n = 0;
     while (n < text.size() && text.at(text.size() - 1 - n).isSpace())
@@ -31,46 +31,94 @@ int trailingSpace(const QString &text)
 
 } // namespace
 
-// Instruction text only ever grows at its end until the field closes, so the
-// white space around it is counted as it arrives rather than rescanned.
-void VLMRtfFields::flushInstruction(const QString &pendingText)
+int VLMRtfFields::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    if (pendingText.isEmpty())
-        return;
-    if (fieldInstructionLeadingSpace == fieldInstruction.size())
-        fieldInstructionLeadingSpace += leadingSpace(pendingText);
-    const int tail = trailingSpace(pendingText);
-    if (tail == pendingText.size())
-        fieldInstructionTrailingSpace += tail;
-    else
-        fieldInstructionTrailingSpace = tail;
-    fieldInstruction += pendingText;
+    if (word.id != Keyword::Field)
+        return AssertionError;
+    context.destination = Destination::Field;
+    const int depth = context.groupDepth;
+    if (unrecordedDepth > 0)
+        return NoError;
+    Instruction &innermost = openFields.back();
+    if (innermost.groupDepth == depth) {
+        // A second field in the same group starts afresh.
+        innermost = Instruction();
+        innermost.groupDepth = depth;
+        return NoError;
+    }
+    if (int(openFields.size()) > MaxOpenFields) {
+        unrecordedDepth = depth;
+        return NoError;
+    }
+    Instruction field;
+    field.groupDepth = depth;
+    openFields.push_back(std::move(field));
+    return NoError;
 }
 
-void VLMRtfFields::finishField()
+// The instruction the text at this depth belongs to: the innermost open
+// field's, unless it lies in a field opened beyond the limit.
+VLMRtfFields::Instruction *VLMRtfFields::instructionAt(int groupDepth)
 {
-    fieldInstruction.clear();
-    fieldInstructionLeadingSpace = 0;
-    fieldInstructionTrailingSpace = 0;
-    linkTargetEnd = -1;
-    linkTarget.clear();
-    linkIsComment = false;
-    linkCommentId.clear();
+    if (unrecordedDepth > 0 && groupDepth >= unrecordedDepth)
+        return nullptr;
+    return &openFields.back();
 }
 
-void VLMRtfFields::finishInstruction(QTextCharFormat &charFormat, QTextCharFormat *restoredFormat)
+void VLMRtfFields::flushInstruction(const QString &pendingText, int groupDepth)
 {
-    if (!findLinkTarget())
+    if (Instruction *instruction = instructionAt(groupDepth))
+        instruction->append(pendingText);
+}
+
+void VLMRtfFields::finishFieldGroup(int groupDepth)
+{
+    Instruction *instruction = instructionAt(groupDepth);
+    if (!instruction)
         return;
-    const auto makeAnchor = [this](QTextCharFormat &format) {
-        if (linkIsComment)
-            format.setProperty(VLMTextFormat::AnchorCommentId, linkCommentId);
+    const int fieldDepth = instruction->groupDepth;
+    *instruction = Instruction();
+    instruction->groupDepth = fieldDepth;
+}
+
+void VLMRtfFields::closeGroup(int groupDepth)
+{
+    if (unrecordedDepth >= groupDepth)
+        unrecordedDepth = 0;
+    while (openFields.size() > 1 && openFields.back().groupDepth >= groupDepth)
+        openFields.pop_back();
+}
+
+void VLMRtfFields::finishInstruction(QTextCharFormat &charFormat, QTextCharFormat *restoredFormat, int groupDepth)
+{
+    Instruction *instruction = instructionAt(groupDepth);
+    if (!instruction || !instruction->findLinkTarget())
+        return;
+    const auto makeAnchor = [instruction](QTextCharFormat &format) {
+        if (instruction->linkIsComment)
+            format.setProperty(VLMTextFormat::AnchorCommentId, instruction->linkCommentId);
         format.setAnchor(true);
-        format.setAnchorHref(linkTarget);
+        format.setAnchorHref(instruction->linkTarget);
     };
     makeAnchor(charFormat);
     if (restoredFormat)
         makeAnchor(*restoredFormat);
+}
+
+// Instruction text only ever grows at its end until the field closes, so the
+// white space around it is counted as it arrives rather than rescanned.
+void VLMRtfFields::Instruction::append(const QString &pendingText)
+{
+    if (pendingText.isEmpty())
+        return;
+    if (leadingSpace == text.size())
+        leadingSpace += countLeadingSpace(pendingText);
+    const int tail = countTrailingSpace(pendingText);
+    if (tail == pendingText.size())
+        trailingSpace += tail;
+    else
+        trailingSpace = tail;
+    text += pendingText;
 }
 
 // The instruction is a hyperlink when it reads: optional white space,
@@ -81,12 +129,11 @@ void VLMRtfFields::finishInstruction(QTextCharFormat &charFormat, QTextCharForma
 // change, so only the position of the closing quote decides whether the target
 // found at the previous group end still holds; a group end therefore costs no
 // rescan of text that was already examined.
-bool VLMRtfFields::findLinkTarget()
+bool VLMRtfFields::Instruction::findLinkTarget()
 {
-    const QString &text = fieldInstruction;
-    const int word = fieldInstructionLeadingSpace;
+    const int word = leadingSpace;
     const int openingQuote = word + hyperlinkWord.size() + 1;
-    const int closingQuote = text.size() - fieldInstructionTrailingSpace - 1;
+    const int closingQuote = text.size() - trailingSpace - 1;
     if (closingQuote <= openingQuote || text.at(closingQuote) != QLatin1Char('"'))
         return false;
     if (closingQuote == linkTargetEnd)

@@ -413,8 +413,10 @@ void TestParagraphFormat::paragraphEnds_data()
     QTest::newRow("par ends the paragraph") << rtf("A\\par B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     QTest::newRow("backslash and line feed end the paragraph")
         << rtf("A\\\nB") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
-    QTest::newRow("backslash, carriage return and line feed do not")
-        << rtf("A\\\r\nB") << QStringList{QStringLiteral("AB")};
+    QTest::newRow("backslash, carriage return and line feed end the paragraph")
+        << rtf("A\\\r\nB") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("backslash and carriage return end the paragraph")
+        << rtf("A\\\rB\\\rC") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     QTest::newRow("par with a parameter still ends")
         << rtf("A\\par5 B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     QTest::newRow("empty paragraphs are kept")

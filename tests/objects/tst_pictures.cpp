@@ -243,6 +243,8 @@ void TestPictures::formatAndRawData_data()
         << pict(QByteArray(), png) << QStringLiteral("png") << QByteArray();
     QTest::newRow("no format word reads jpeg by recognition")
         << pict(QByteArray(), jpeg) << QStringLiteral("jpeg") << jpeg;
+    QTest::newRow("jpeg with its sizes after the blip word")
+        << "{\\pict\\jpegblip\\picw100\\pich100 " + jpeg.toHex() + "}" << QStringLiteral("JPEG") << jpeg;
     QTest::newRow("upper-case hexadecimal digits")
         << "{\\pict\\pngblip " + png.toHex().toUpper() + "}" << QStringLiteral("PNG") << QByteArray();
 }
@@ -345,9 +347,18 @@ void TestPictures::dataCollection_data()
     QTest::addColumn<int>("count");
 
     QTest::newRow("a recognised word after the blip word stops the data")
-        << "{\\pict\\pngblip\\picw6\r\n" + hex + "}" << 0;
+        << "{\\pict\\pngblip\\b\r\n" + hex + "}" << 0;
     QTest::newRow("a recognised word inside the data stops the rest")
-        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\picscalex50 " + png.mid(20).toHex() + "}" << 0;
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\cf1 " + png.mid(20).toHex() + "}" << 0;
+    QTest::newRow("picture sizes after the blip word keep the data")
+        << "{\\pict\\pngblip\\picw6\\pich6\\picwgoal90\\pichgoal90\\picscalex100\\picscaley100\r\n" + hex + "}"
+        << 1;
+    QTest::newRow("a picture word inside the data keeps the rest")
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\picscalex50 " + png.mid(20).toHex() + "}" << 1;
+    QTest::newRow("a second blip word keeps the data")
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\pngblip " + png.mid(20).toHex() + "}" << 1;
+    QTest::newRow("a file name group in the picture is text")
+        << "{\\pict\\pngblip{\\nisusfilename face.png}" + hex + "}" << 1;
     QTest::newRow("an unrecognised word does not stop the data")
         << "{\\pict\\pngblip\\blipuid1234\r\n" + hex + "}" << 1;
     QTest::newRow("a skipped group does not stop the data")
@@ -382,8 +393,8 @@ void TestPictures::settingsResetAfterAPictureWithData()
     const RtfResult result = readBody(
         // No data: the goal size waits for the next picture.
         "{\\pict\\picwgoal1440\\pichgoal1440\\pngblip}"
-        // The data is lost to \picw: the goal size still waits.
-        + QByteArray("{\\pict\\pngblip\\picw30 ") + png.toHex() + "}"
+        // The data is lost to \b: the goal size still waits.
+        + QByteArray("{\\pict\\pngblip\\b ") + png.toHex() + "}"
         + pict("\\pngblip", png)
         // The picture above used and reset it.
         + pict("\\pngblip", png));
