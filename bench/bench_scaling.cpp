@@ -328,10 +328,12 @@ QByteArray manyFields(int n)
     return document(body + "\\par");
 }
 
-// One link target whose length grows with n, on n formats of their own.
+// One link target that grows with n up to 4000 characters, on n formats of
+// their own.
 QByteArray longLinkTarget(int n)
 {
-    QByteArray body = "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/" + QByteArray(n * 64, 'a') + "\"}{\\fldrslt ";
+    QByteArray body = "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/" + QByteArray(std::min(n * 64, 4000), 'a')
+        + "\"}{\\fldrslt ";
     for (int i = 0; i < n; ++i)
         body += "\\fs" + number(4 + i) + " x";
     return document(body + "}}\\par");
