@@ -14,8 +14,9 @@ class VLMFontCatalogue;
 // offers, and the style, stretch and decorations that a style suffix after a
 // hyphen names (Helvetica-BoldOblique).
 //
-// Every answer is cached for the life of the process. The caches are shared
-// and unguarded: use these functions from the one thread that reads.
+// Answers are cached for the life of the process, in caches of bounded size
+// shared by every reader. One lock guards them: readers on several threads
+// may resolve at once (they wait for each other while they do).
 namespace VLMFontResolver {
 
 // The font for a font-table entry, built on base. found becomes true when the
