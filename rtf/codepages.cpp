@@ -86,10 +86,10 @@ char16_t defaultCharFor(int codePage)
     return codePage == 932 ? char16_t(0x30FB) : char16_t(u'?');
 }
 
-// The one-entry cache: the last code page whose information was obtained,
-// with its converter kept open for decoding. In a single-byte code page a
-// character depends on its one byte alone, so each byte is decoded by the
-// converter once and its character remembered.
+// The one-entry cache: the last code page whose information was obtained on
+// this thread, with its converter kept open for decoding. In a single-byte
+// code page a character depends on its one byte alone, so each byte is
+// decoded by the converter once and its character remembered.
 struct Cache
 {
     int codePage = -1;
@@ -99,9 +99,11 @@ struct Cache
     std::bitset<256> singleByteKnown;
 };
 
+// One per thread: readers on several threads at once each keep their own
+// converter, which ICU does not allow to be shared.
 Cache &cache()
 {
-    static Cache instance;
+    thread_local Cache instance;
     return instance;
 }
 

@@ -17,7 +17,7 @@ struct Info
 };
 
 // The information of the code page; when it cannot be obtained, that of the
-// last code page that could (a one-entry, process-wide cache), or zeros.
+// last code page that could (a one-entry cache of the thread), or zeros.
 Info codePageInfo(int codePage);
 int maxCharSize(int codePage);
 
