@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -39,8 +40,15 @@ void TestChecker::initTestCase()
     write(QStringLiteral("empty.rtf"), QByteArray());
     write(QStringLiteral("open.rtf"), "{\\rtf1 never closed");
     write(QStringLiteral("control.rtf"), "{\\rtf1 a\x85z}");
-    // PNG bytes where JPEG is announced: the JPEG decoder complains.
-    write(QStringLiteral("mislabelled.rtf"), "{\\rtf1 {\\pict\\jpegblip 89504e470d0a1a0a0000000d49484452}x}");
+    // A PNG where JPEG is announced: the JPEG decoder complains before the
+    // picture is recognised as PNG.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    write(QStringLiteral("mislabelled.rtf"), "{\\rtf1 {\\pict\\jpegblip " + png.toHex() + "}x}");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rtf")));
 }
 
