@@ -515,6 +515,12 @@ QFont fontFromEntryName(const QString &name, int styleHint, const QFont &base, b
         return QFont();
     // One lock for the whole entry: its answers come from one state of the caches.
     const LockedState locked;
+    // Without the font system nothing is resolved: the font is the name.
+    if (!locked->customCatalogue && !locked->systemFontsAvailable) {
+        QFont font = base;
+        font.setFamily(name);
+        return font;
+    }
     const QStringList parts = name.split(QLatin1Char('-'), Qt::SkipEmptyParts);
 
     bool wholeFound = false;

@@ -21,7 +21,9 @@ namespace VLMFontResolver {
 
 // The font for a font-table entry, built on base. found becomes true when the
 // name was matched to an installed family; it is left alone otherwise, so the
-// caller starts it at false. An empty name gives a default QFont.
+// caller starts it at false. An empty name gives a default QFont. Without a
+// QGuiApplication (and no catalogue of its own) the font system cannot be
+// asked: the family is the name as written.
 QFont fontFromEntryName(const QString &name, int styleHint, const QFont &base, bool &found);
 
 // The family to use for a font name and a QFont::StyleHint; found tells
