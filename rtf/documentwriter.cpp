@@ -29,6 +29,7 @@ VLMRtfDocumentWriter::~VLMRtfDocumentWriter()
 void VLMRtfDocumentWriter::begin(QTextDocument *document)
 {
     mainDocument = document;
+    separator.clear();
     mainCursor.reset(new QTextCursor(document));
     setCursor(mainCursor.get());
     mainCursor->beginEditBlock();
@@ -82,7 +83,7 @@ void VLMRtfDocumentWriter::applyPendingBlock()
         blockInsertionPending = false;
         if (emptyBlockFormatsPending) {
             emptyBlockFormatsPending = false;
-            cursor->insertBlock(pendingBlockFormat, pendingBlockCharFormat);
+            cursor->insertBlock(separated(pendingBlockFormat), separated(pendingBlockCharFormat));
         } else {
             // Not flushed into yet: the block inherits, as a block does.
             cursor->insertBlock();
@@ -92,8 +93,8 @@ void VLMRtfDocumentWriter::applyPendingBlock()
     if (!emptyBlockFormatsPending)
         return;
     emptyBlockFormatsPending = false;
-    cursor->setBlockCharFormat(pendingBlockCharFormat);
-    cursor->setBlockFormat(pendingBlockFormat);
+    cursor->setBlockCharFormat(separated(pendingBlockCharFormat));
+    cursor->setBlockFormat(separated(pendingBlockFormat));
 }
 
 // Formats noted earlier are given first: the current ones replace them.
@@ -105,11 +106,11 @@ void VLMRtfDocumentWriter::formatEmptyBlock(const QTextCharFormat &charFormat, c
         return;
     if (blockInsertionPending) {
         blockInsertionPending = false;
-        cursor->insertBlock(blockFormat, charFormat);
+        cursor->insertBlock(separated(blockFormat), separated(charFormat));
         return;
     }
-    cursor->setBlockCharFormat(charFormat);
-    cursor->setBlockFormat(blockFormat);
+    cursor->setBlockCharFormat(separated(charFormat));
+    cursor->setBlockFormat(separated(blockFormat));
 }
 
 void VLMRtfDocumentWriter::noteEmptyBlockFormats(const QTextCharFormat &charFormat,
@@ -125,7 +126,7 @@ void VLMRtfDocumentWriter::noteEmptyBlockFormats(const QTextCharFormat &charForm
 void VLMRtfDocumentWriter::insertText(const QString &text, const QTextCharFormat &format)
 {
     applyPendingBlock();
-    cursor->insertText(text, format);
+    cursor->insertText(text, separated(format));
     textEndCursor = cursor;
     textEndPosition = cursor->position();
 }
@@ -143,11 +144,11 @@ void VLMRtfDocumentWriter::insertBlockWithPageBreakAfter()
     applyPendingBlock();
     QTextBlockFormat format = cursor->blockFormat();
     format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-    cursor->setBlockFormat(format);
+    cursor->setBlockFormat(separated(format));
     cursor->insertBlock();
     format.setPageBreakPolicy(format.pageBreakPolicy()
                               & ~QTextFormat::PageBreakFlags(QTextFormat::PageBreak_AlwaysAfter));
-    cursor->setBlockFormat(format);
+    cursor->setBlockFormat(separated(format));
 }
 
 void VLMRtfDocumentWriter::insertBlock()
@@ -170,7 +171,7 @@ QTextImageFormat VLMRtfDocumentWriter::imageFormat(const QImage &image, const QS
 void VLMRtfDocumentWriter::insertImage(const QTextImageFormat &format)
 {
     applyPendingBlock();
-    cursor->insertImage(format);
+    cursor->insertImage(separated(format));
 }
 
 void VLMRtfDocumentWriter::openCell(QTextDocument *cell)
@@ -209,7 +210,7 @@ QTextTable *VLMRtfDocumentWriter::insertTableForInnermostCell(int columns, const
 {
     applyPendingBlock();
     QTextCursor *parent = parentOfInnermostCell();
-    QTextTable *table = parent->insertTable(1, columns, format);
+    QTextTable *table = parent->insertTable(1, columns, separated(format));
     parent->movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
     return table;
 }
@@ -219,11 +220,12 @@ void VLMRtfDocumentWriter::fillCell(QTextTable *table, QTextTableCell &cell, con
 {
     applyPendingBlock();
     const QTextBlock firstBlock = content ? content->begin() : QTextBlock();
-    cell.setFormat(cellFormat);
+    const QTextCharFormat separatedCellFormat = separated(cellFormat);
+    cell.setFormat(separatedCellFormat);
     QTextCursor at = cell.lastCursorPosition();
     if (firstBlock.isValid())
-        at.setBlockFormat(firstBlock.blockFormat());
-    at.setCharFormat(cellFormat);
+        at.setBlockFormat(separated(firstBlock.blockFormat()));
+    at.setCharFormat(separatedCellFormat);
     if (content && !content->isEmpty()) {
         at.insertFragment(QTextDocumentFragment(content));
         VLMPictures::copyImageResources(*content, *table->document());
@@ -245,7 +247,7 @@ void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(
         if (list) {
             list->add(block);
         } else {
-            list = QTextCursor(block).createList(formatFor(number));
+            list = QTextCursor(block).createList(separated(formatFor(number)));
             listsByOverride.insert(number, list);
         }
         VLMTextEngine::setListLevel(list, block, level);

@@ -6,6 +6,8 @@
 #ifndef VLM_DOCUMENTWRITER_H
 #define VLM_DOCUMENTWRITER_H
 
+#include "formatseparator.h"
+
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -91,11 +93,19 @@ public:
     static void finishDocument(QTextDocument *document);
 
 private:
+    // Every format goes into a document through here.
+    template <typename Format>
+    Format separated(Format format)
+    {
+        separator.separate(format);
+        return format;
+    }
     void setCursor(QTextCursor *current);
     bool blockHoldsText();
     QTextCursor *parentOfInnermostCell() const;
 
     QTextDocument *mainDocument = nullptr;
+    VLMRtfFormatSeparator separator;  // for the main document and the cells' alike
     std::unique_ptr<QTextCursor> mainCursor;
     std::vector<std::unique_ptr<QTextCursor>> cellCursors;
     QTextCursor *cursor = nullptr;  // the current one: innermost cell's, else the main one

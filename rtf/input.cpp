@@ -117,6 +117,12 @@ bool VLMRtfInput::takeBinary(int count, QByteArray *bytes)
     if (bytes)
         *bytes = buffer.mid(readPosition, count);
     skipBytes(count);
+    // The run is dropped at once: left in the window, it would go a step at a
+    // time, and every later step would move all the rest of it again.
+    if (readPosition > DiscardStep) {
+        dropFront(readPosition);
+        readPosition = 0;
+    }
     return true;
 }
 

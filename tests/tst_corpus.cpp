@@ -118,6 +118,7 @@ void TestCorpus::corpus()
     QVERIFY2(outcome.exitStatus == QProcess::NormalExit, "the checker crashed");
     QVERIFY2(!outcome.errors.contains("runtime error:") && !outcome.errors.contains("Sanitizer"),
              outcome.errors.constData());
+    QVERIFY2(outcome.errors.isEmpty(), outcome.errors.constData());  // the checker says nothing else
     QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 5,
              qPrintable(QStringLiteral("exit status %1: %2").arg(outcome.exitCode).arg(QString::fromUtf8(outcome.output))));
     if (outcome.exitCode == 0) {

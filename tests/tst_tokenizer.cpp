@@ -152,6 +152,17 @@ void TestTokenizer::errorPositionAfterDiscards_data()
             }
         }
     }
+    // A \bin run far larger than the window is dropped in one piece; the line
+    // feeds among its bytes still count.
+    for (const int size : {1025, 5000, 1 << 20}) {
+        QByteArray data(size, 'b');
+        for (int i = 7; i < size; i += 97)
+            data[i] = '\n';
+        QByteArray rtf = "{\\rtf1 x{\\*\\blob\\bin" + QByteArray::number(size) + ' ' + data + "}\r\nab" + "{}{}{}";
+        const qint64 offset = rtf.size() + 1;
+        rtf += "}}";
+        QTest::addRow("extra brace after bin data of %d bytes", size) << rtf << offset;
+    }
 }
 
 void TestTokenizer::errorPositionAfterDiscards()

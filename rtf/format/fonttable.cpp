@@ -6,6 +6,11 @@
 
 namespace {
 
+// Longer than any family name a font system knows (Windows keeps 31
+// characters of one). A font name reaches every format that uses the font
+// and is hashed again for each new one, so a longer name is cut here.
+constexpr int maximumFontNameLength = 256;
+
 // The Windows code page of an RTF character set; unknown sets are Western.
 int codePageForCharset(int charset)
 {
@@ -136,6 +141,7 @@ void VLMRtfFontTable::registerEntry(VLMRtfTextState &text, const QTextCharFormat
     text.pendingText.clear();
     if (name.endsWith(QLatin1Char(';')))
         name.chop(1);
+    name.truncate(maximumFontNameLength);
 
     // Keywords inside the entry (\fprq, \fs, ...) have acted on the current
     // character format, so they reach the font through its base.

@@ -20,6 +20,13 @@ bool roundsToZero(double value)
 // Paragraphs do not take level indents from this many pixels on.
 constexpr double maximumLevelIndent = 1000.0;
 
+// A level text is a length and the characters it counts: ten level numbers
+// at most, and the few characters between them. It is converted again at
+// every group end inside it, so its length is bounded: the length character
+// and 255 more, as many as a length written as one escaped byte counts.
+// Text beyond them is dropped.
+constexpr int maximumLevelTextLength = 256;
+
 struct MarkerName
 {
     QLatin1String name;
@@ -157,9 +164,15 @@ QString convertLevelText(const QString &levelText, int level, bool *bullet)
     }
     // Character i names the number of level i: seen from this level that is
     // placeholder level - i, so "%0" is the level's own number.
-    for (int i = 0; i <= 9; ++i)
-        text.replace(QChar(ushort(i)), QLatin1Char('%') + QString::number(qint64(level) - i));
-    return text;
+    QString converted;
+    converted.reserve(text.size() + 8);
+    for (const QChar c : qAsConst(text)) {
+        if (c.unicode() <= 9)
+            converted += QLatin1Char('%') + QString::number(qint64(level) - c.unicode());
+        else
+            converted += c;
+    }
+    return converted;
 }
 
 VLMTextListLevel makeLevel(const ListLevelDefinition &definition)
@@ -344,10 +357,13 @@ void VLMRtfListTables::flushLevelText(const QString &pendingText)
     ListLevelDefinition *level = lastListLevel();
     if (pendingText.isEmpty() || !level)
         return;
+    const int room = maximumLevelTextLength - level->text.size();
+    if (room <= 0)
+        return;
     QString text = pendingText;
     text.remove(QLatin1String(" ;"));
     text.remove(QLatin1Char(';'));
-    level->text += text;
+    level->text += text.leftRef(room);
 }
 
 void VLMRtfListTables::flushLevelMarker(const QString &pendingText)

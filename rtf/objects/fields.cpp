@@ -12,6 +12,12 @@ const QLatin1String hyperlinkWord("HYPERLINK");
 const QLatin1String documentLinkScheme("quorvlnk://");
 const QLatin1String commentLinkScheme("quorvcmt://");
 
+// Longer than any address a document links to (Windows programs stop at
+// 2083 characters). A longer target makes no link: it would be copied at
+// every group end that moves its closing quote, and hashed again for every
+// format of the result text that carries it.
+constexpr int maximumLinkTargetLength = 4096;
+
 // Number of white-space characters at the start (or the end) of text.
 int countLeadingSpace(const QString &text)
 {
@@ -140,6 +146,8 @@ bool VLMRtfFields::Instruction::findLinkTarget()
         return true;
     if (text.at(openingQuote) != QLatin1Char('"') || !text.at(openingQuote - 1).isSpace()
         || text.midRef(word, hyperlinkWord.size()) != hyperlinkWord)
+        return false;
+    if (closingQuote - openingQuote - 1 > maximumLinkTargetLength)
         return false;
 
     linkTargetEnd = closingQuote;

@@ -5,6 +5,7 @@
 #include "../format/paragraphformat.h"
 #include "../formatproperties.h"
 #include "../textstate.h"
+#include "imagelimits.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -70,6 +71,10 @@ QImage normalisedImage(QImage image)
 QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
 {
     pixelLimit = std::min(pixelLimit, MaxImagePixels);
+    // Even the header is not read from data that asks too much of its
+    // decoder: PNG text chunks are unpacked with the header.
+    if (!VLMImageLimits::decodable(bytes))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))

@@ -59,9 +59,11 @@ CellDefinition continuationOf(const CellDefinition &definition)
 
 } // namespace
 
+// One per thread: a document computes and keeps the hash of a format in
+// its shared data, which readers on other threads must not share.
 const QTextTableFormat &freshRowFormat()
 {
-    static const QTextTableFormat format = [] {
+    thread_local const QTextTableFormat format = [] {
         QTextTableFormat made;
         made.setProperty(QTextFormat::TableCellSpacing, 0.0);
         return made;

@@ -61,6 +61,8 @@ private slots:
     void defaultFont_data();
     void defaultFont();
     void storedFonts();
+    void longNames_data();
+    void longNames();
     void invalidCharactersInNames_data();
     void invalidCharactersInNames();
     void oddInput_data();
@@ -415,6 +417,34 @@ void tst_FontTable::defaultFont()
     QCOMPARE(format.hasProperty(QTextFormat::FontFixedPitch), pitch != NoPitch);
     if (pitch != NoPitch)
         QCOMPARE(format.property(QTextFormat::FontFixedPitch), QVariant(pitch == Fixed));
+}
+
+// Names reach every format of their text: beyond 256 characters they are cut.
+void tst_FontTable::longNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("name of 256 characters is kept") << 256 << 256;
+    QTest::newRow("name of 257 characters is cut") << 257 << 256;
+    QTest::newRow("name of 100000 characters is cut") << 100000 << 256;
+}
+
+void tst_FontTable::longNames()
+{
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    // A platform that answers a missing family with one of its own keeps the name.
+    std::unique_ptr<FixedFontCatalogue> catalogue = FixedFontCatalogue::standard();
+    catalogue->fallback = QStringLiteral("DejaVu Sans");
+    VLMFontResolver::setCatalogue(std::move(catalogue));
+    const QByteArray name = "Long" + QByteArray(length - 4, 'x');
+    auto parsed = parseReader("{\\rtf1{\\fonttbl{\\f0\\fswiss " + name + ";}}\\f0 x}");
+    VLMFontResolver::setCatalogue(FixedFontCatalogue::standard());
+
+    const QString family = QString::fromLatin1(name.left(kept));
+    QCOMPARE(parsed->fonts.fontTable.value(0).family(), family);
+    QCOMPARE(QTextCursor(parsed->doc.lastBlock()).charFormat().fontFamily(), family);
 }
 
 void tst_FontTable::storedFonts()

@@ -176,6 +176,14 @@ void TestLists::levelFormat_data()
     QTest::newRow("other levelnfc values keep the style")
         << QByteArray("{\\listlevel\\levelnfc0\\levelnfc22\\levelnfc255{\\leveltext\\'02\\'00.;}}") << 0
         << QStringLiteral("%0.") << 1;
+    // The length character \'ff: the level text fills the bound exactly.
+    QTest::newRow("level text of 256 characters is kept whole")
+        << QByteArray("{\\listlevel\\levelnfc0{\\leveltext\\'ff" + QByteArray(254, 'x') + "\\'00;}}") << 0
+        << QString(QString(254, QLatin1Char('x')) + QStringLiteral("%0")) << 1;
+    QTest::newRow("level text beyond 256 characters is dropped")
+        << QByteArray("{\\listlevel\\levelnfc0{\\leveltext\\uc0\\u2000 " + QByteArray(255, 'x') + QByteArray(500, 'y')
+                      + "\\'00;}}")
+        << 0 << QString(255, QLatin1Char('x')) << 1;
     QTest::newRow("levelnfc without a number is decimal")
         << QByteArray("{\\listlevel\\levelnfc{\\leveltext\\'02\\'00.;}}") << 0 << QStringLiteral("%0.") << 1;
 }

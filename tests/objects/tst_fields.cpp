@@ -190,6 +190,15 @@ void TestFields::fields_data()
         << QStringLiteral("see ab now")
         << QStringList{QStringLiteral("a => quorvcmt://C1 #C1"), QStringLiteral("b => w")};
 
+    const QByteArray longest(4096 - 7, 'a');
+    QTest::newRow("target of 4096 characters is a link")
+        << doc(field("HYPERLINK \"http://" + longest + "\"", "here")) << QStringLiteral("see here now")
+        << QStringList{QStringLiteral("here => http://") + QString::fromLatin1(longest)};
+    QTest::newRow("target of 4097 characters is no link")
+        << doc(field("HYPERLINK \"http://" + longest + "b\"", "here")) << QStringLiteral("see here now") << none;
+    QTest::newRow("target growing past 4096 characters over nested groups is no link")
+        << doc(field("HYPERLINK \"http://" + longest.left(4086) + "{\"}{a}{\"}{bb}{\"}{ }", "here"))
+        << QStringLiteral("see here now") << none;
     QTest::newRow("field words ignore their parameters")
         << QByteArray("{\\rtf1{\\field-2147483648{\\*\\fldinst2147483647 HYPERLINK \"x\"}{\\fldrslt0 a}}b}")
         << QStringLiteral("ab") << QStringList{QStringLiteral("a => x")};
