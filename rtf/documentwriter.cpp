@@ -174,22 +174,49 @@ void VLMRtfDocumentWriter::insertImage(const QTextImageFormat &format)
     cursor->insertImage(separated(format));
 }
 
+VLMRtfDocumentWriter::CellCursor VLMRtfDocumentWriter::startCellCursor(QTextDocument *cell)
+{
+    CellCursor started;
+    started.cursor.reset(new QTextCursor(cell));
+    started.cursor->beginEditBlock();
+    started.editing = true;
+    return started;
+}
+
+void VLMRtfDocumentWriter::finishCellCursor(CellCursor &cell)
+{
+    if (!cell.editing)
+        return;
+    cell.editing = false;
+    cell.cursor->endEditBlock();
+}
+
+// Only the innermost cell's document can still be open: every other cell
+// cursor has moved on or holds a table being built.
+void VLMRtfDocumentWriter::finishEditsOn(const QTextDocument *cell)
+{
+    if (!cellCursors.empty() && cellCursors.back().cursor->document() == cell)
+        finishCellCursor(cellCursors.back());
+}
+
 void VLMRtfDocumentWriter::openCell(QTextDocument *cell)
 {
-    cellCursors.emplace_back(new QTextCursor(cell));
-    setCursor(cellCursors.back().get());
+    cellCursors.push_back(startCellCursor(cell));
+    setCursor(cellCursors.back().cursor.get());
 }
 
 void VLMRtfDocumentWriter::moveToCell(QTextDocument *cell)
 {
-    std::unique_ptr<QTextCursor> next(new QTextCursor(cell));
-    setCursor(next.get());
+    CellCursor next = startCellCursor(cell);
+    setCursor(next.cursor.get());
+    finishCellCursor(cellCursors.back());
     cellCursors.back() = std::move(next);
 }
 
 void VLMRtfDocumentWriter::closeCell()
 {
     setCursor(parentOfInnermostCell());
+    finishCellCursor(cellCursors.back());
     cellCursors.pop_back();
 }
 
@@ -198,12 +225,14 @@ void VLMRtfDocumentWriter::closeAllCells()
     if (cellCursors.empty())
         return;
     setCursor(mainCursor.get());
+    for (CellCursor &cell : cellCursors)
+        finishCellCursor(cell);
     cellCursors.clear();
 }
 
 QTextCursor *VLMRtfDocumentWriter::parentOfInnermostCell() const
 {
-    return cellCursors.size() > 1 ? cellCursors[cellCursors.size() - 2].get() : mainCursor.get();
+    return cellCursors.size() > 1 ? cellCursors[cellCursors.size() - 2].cursor.get() : mainCursor.get();
 }
 
 QTextTable *VLMRtfDocumentWriter::insertTableForInnermostCell(int columns, const QTextTableFormat &format)
@@ -219,6 +248,7 @@ void VLMRtfDocumentWriter::fillCell(QTextTable *table, QTextTableCell &cell, con
                                     const QTextDocument *content)
 {
     applyPendingBlock();
+    finishEditsOn(content);
     const QTextBlock firstBlock = content ? content->begin() : QTextBlock();
     const QTextCharFormat separatedCellFormat = separated(cellFormat);
     cell.setFormat(separatedCellFormat);

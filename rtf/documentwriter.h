@@ -68,6 +68,10 @@ public:
     void insertImage(const QTextImageFormat &format);
 
     // ---- Tables: one cell cursor per open table, innermost last
+    // A cell document is written in one edit block, from the moment its
+    // cursor is made until its content is complete: outside an edit block
+    // every insertion lays out its whole paragraph again. The block ends
+    // when the cursor leaves the document or its content is copied.
     void openCell(QTextDocument *cell);
     // The innermost cell cursor moves to a new cell document; the old one is
     // released only after the switch, which may still write through it.
@@ -78,7 +82,8 @@ public:
     // past it.
     QTextTable *insertTableForInnermostCell(int columns, const QTextTableFormat &format);
     // Copies a cell document into an empty cell of a table, with the cell's
-    // format and the first block's block format.
+    // format and the first block's block format. A cell document still
+    // being written is finished first.
     void fillCell(QTextTable *table, QTextTableCell &cell, const QTextCharFormat &cellFormat,
                   const QTextDocument *content);
 
@@ -107,7 +112,18 @@ private:
     QTextDocument *mainDocument = nullptr;
     VLMRtfFormatSeparator separator;  // for the main document and the cells' alike
     std::unique_ptr<QTextCursor> mainCursor;
-    std::vector<std::unique_ptr<QTextCursor>> cellCursors;
+    // A cell cursor and whether the edit block it began on its document is
+    // still open.
+    struct CellCursor
+    {
+        std::unique_ptr<QTextCursor> cursor;
+        bool editing = false;
+    };
+    static CellCursor startCellCursor(QTextDocument *cell);
+    static void finishCellCursor(CellCursor &cell);
+    void finishEditsOn(const QTextDocument *cell);
+
+    std::vector<CellCursor> cellCursors;
     QTextCursor *cursor = nullptr;  // the current one: innermost cell's, else the main one
 
     bool blockInsertionPending = false;  // a paragraph ended; its successor is not in yet

@@ -1,5 +1,7 @@
 #include "tabletest.h"
 
+#include "rtf/documentwriter.h"
+
 #include <QSignalSpy>
 
 #include <climits>
@@ -57,6 +59,8 @@ private slots:
     void cellsBeyondTheOpenLimitKeepTheirText();
     void columnChangesAreBounded();
     void mergingIsBounded();
+    void cellDocumentsAreWrittenInOneEditBlock_data();
+    void cellDocumentsAreWrittenInOneEditBlock();
 };
 
 void TestTableStack::shape_data()
@@ -425,6 +429,53 @@ void TestTableStack::mergingIsBounded()
     QCOMPARE(last.row(), rows - 1);
     QCOMPARE(last.rowSpan(), 1);
     QCOMPARE(cellText(table->cellAt(rows - 1, 1)), QStringLiteral("r%1").arg(rows - 1));
+}
+
+// A document in an edit block reports its changes once, when the block
+// ends; outside one every insertion would lay out its paragraph again. A
+// cell document's block ends when the writer leaves it or copies it.
+void TestTableStack::cellDocumentsAreWrittenInOneEditBlock_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("moving to the next cell") << "move";
+    QTest::newRow("closing the cell") << "close";
+    QTest::newRow("closing every cell") << "closeAll";
+    QTest::newRow("copying the cell into a table") << "fill";
+}
+
+void TestTableStack::cellDocumentsAreWrittenInOneEditBlock()
+{
+    QFETCH(QString, leaving);
+    QTextDocument main;
+    QTextDocument cell;
+    QTextDocument next;
+    VLMRtfDocumentWriter writer;
+    writer.begin(&main);
+    writer.openCell(&cell);
+    QSignalSpy changed(&cell, &QTextDocument::contentsChanged);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 100; ++i)
+        writer.insertText(QStringLiteral("run "), i % 2 ? bold : QTextCharFormat());
+    writer.insertBlock();
+    QCOMPARE(changed.count(), 0);
+
+    if (leaving == QLatin1String("move")) {
+        writer.moveToCell(&next);
+    } else if (leaving == QLatin1String("close")) {
+        writer.closeCell();
+    } else if (leaving == QLatin1String("closeAll")) {
+        writer.closeAllCells();
+    } else {
+        QTextTable *table = writer.insertTableForInnermostCell(1, QTextTableFormat());
+        QTextTableCell target = table->cellAt(0, 0);
+        writer.fillCell(table, target, QTextCharFormat(), &cell);
+        QVERIFY(table->cellAt(0, 0).firstCursorPosition().block().text().startsWith(QLatin1String("run run")));
+    }
+    QCOMPARE(changed.count(), 1);
+    writer.end();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(cell.toPlainText().count(QLatin1String("run")), 100);
 }
 
 VLM_RTF_TEST_MAIN(TestTableStack)
