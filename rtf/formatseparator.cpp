@@ -210,6 +210,11 @@ void Digest::addValue(const QVariant &value)
     }
 }
 
+bool sameKeys(const QTextFormat &a, const QTextFormat &b)
+{
+    return a.type() == b.type() && a.properties().keys() == b.properties().keys();
+}
+
 } // namespace
 
 uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
@@ -262,8 +267,11 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
         return format;
     const quint64 digest = contentDigest(format);
     QVector<Seen> &same = seen[digest];
+    // Qt 5 compares values of types it has no comparator for (a tab stop)
+    // byte for byte, padding included, so equal formats can compare unequal:
+    // the digest, with the same keys, decides instead.
     for (const Seen &entry : qAsConst(same)) {
-        if (entry.original == format)
+        if (sameKeys(entry.original, format))
             return entry.result;
     }
     QTextFormat result = format;
