@@ -212,31 +212,48 @@ void Digest::addValue(const QVariant &value)
 
 } // namespace
 
-uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
-{
-    uint hash = 0;
-    const QMap<int, QVariant> properties = format.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        hash += (uint(it.key()) << 16) + valueHash(it.value());
-    return hash + uint(format.type());
-}
+namespace {
 
-quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
+struct Hashes
 {
+    uint document = 0;
+    quint64 digest = 0;
+};
+
+// Both from one walk over the properties, which copies them.
+Hashes hashesOf(const QTextFormat &format, bool wantDigest = true)
+{
+    Hashes hashes;
     Digest digest;
     digest.add(quint64(format.type()));
     const QMap<int, QVariant> properties = format.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        digest.add(quint64(uint(it.key())));
-        digest.addValue(it.value());
+        hashes.document += (uint(it.key()) << 16) + valueHash(it.value());
+        if (wantDigest) {
+            digest.add(quint64(uint(it.key())));
+            digest.addValue(it.value());
+        }
     }
-    return digest.value();
+    hashes.document += uint(format.type());
+    hashes.digest = digest.value();
+    return hashes;
+}
+
+} // namespace
+
+uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
+{
+    return hashesOf(format, false).document;
+}
+
+quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
+{
+    return hashesOf(format).digest;
 }
 
 void VLMRtfFormatSeparator::clear()
 {
-    formatsPerHash.clear();
-    seen.clear();
+    firstFormats.clear();
     recent.fill(Seen());
     nextRecent = 0;
 }
@@ -260,18 +277,15 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
     // A format separated once keeps its digest.
     if (format.hasProperty(VLMTextFormat::FormatSeparator))
         return format;
-    const quint64 digest = contentDigest(format);
-    QVector<Seen> &same = seen[digest];
-    for (const Seen &entry : qAsConst(same)) {
-        if (entry.original == format)
-            return entry.result;
+    const Hashes hashes = hashesOf(format);
+    QVector<quint64> &first = firstFormats[hashes.document];
+    if (first.contains(hashes.digest))
+        return format;
+    if (first.size() < MaxFormatsPerHash) {
+        first.append(hashes.digest);
+        return format;
     }
     QTextFormat result = format;
-    int &formatsSharingHash = formatsPerHash[documentHash(format)];
-    if (formatsSharingHash >= MaxFormatsPerHash)
-        result.setProperty(VLMTextFormat::FormatSeparator, int(uint(digest ^ (digest >> 32))));
-    else
-        ++formatsSharingHash;
-    same.append(Seen{format, result});
+    result.setProperty(VLMTextFormat::FormatSeparator, int(uint(hashes.digest ^ (hashes.digest >> 32))));
     return result;
 }

@@ -48,8 +48,10 @@ private:
 
     QTextFormat resultFor(const QTextFormat &format);
 
-    QHash<uint, int> formatsPerHash;        // distinct formats met under each document hash
-    QHash<quint64, QVector<Seen>> seen;     // by content digest
+    // The digests of the first formats met under each document hash: these
+    // stay as they are. Any other format under a full hash is separated, by
+    // its digest alone, so it need not be remembered.
+    QHash<uint, QVector<quint64>> firstFormats;
     // The formats given last: nearly every insertion repeats one of them,
     // usually sharing its data, which makes the comparison a pointer test.
     std::array<Seen, 32> recent;
