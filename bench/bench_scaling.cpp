@@ -231,7 +231,8 @@ QByteArray manyLists(int n)
     return document(body, tables);
 }
 
-// One list of n levels, one paragraph at each.
+// One list of n levels, a paragraph at each of the first 64. (More
+// paragraphs in the one list would measure Qt's long list instead.)
 QByteArray listLevels(int n)
 {
     QByteArray tables = "{\\*\\listtable{\\list\\listtemplateid1";
@@ -239,8 +240,8 @@ QByteArray listLevels(int n)
         tables += listLevel(".");
     tables += "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}";
     QByteArray body;
-    for (int i = 0; i < n; ++i)
-        body += "\\pard\\ls1\\ilvl" + number(i % 64) + " item\\par\n";
+    for (int i = 0; i < 64; ++i)
+        body += "\\pard\\ls1\\ilvl" + number(i) + " item\\par\n";
     return document(body, tables);
 }
 
