@@ -89,6 +89,15 @@ QByteArray columnsPerRow(int n)
     return document(body + "\\pard after\\par");
 }
 
+// Tables of one row each, every one with columns of its own widths.
+QByteArray manyTables(int n)
+{
+    QByteArray body;
+    for (int i = 0; i < n; ++i)
+        body += "\\trowd\\cellx" + number(1000 + i) + "\\cellx" + number(9000 - i) + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par\n";
+    return document(body + "\\pard after\\par");
+}
+
 // Every row splits the table at a boundary no row had before.
 QByteArray boundaryChanges(int n)
 {
@@ -413,6 +422,7 @@ const char *const qtListNote = "known: inside Qt 5 every block added to a QTextL
 const Construct constructs[] = {
     {"table rows", 1000, tableRows, nullptr},
     {"cells in one row", 250, cellsInOneRow, nullptr},
+    {"tables", 250, manyTables, nullptr},
     {"runs in one cell", 4000, runsInOneCell, nullptr},
     {"columns per row", 100, columnsPerRow, nullptr},
     {"boundary changes", 250, boundaryChanges, nullptr},
