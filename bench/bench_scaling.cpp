@@ -89,6 +89,15 @@ QByteArray columnsPerRow(int n)
     return document(body + "\\pard after\\par");
 }
 
+// Tables of one row each, every one with columns of its own widths.
+QByteArray manyTables(int n)
+{
+    QByteArray body;
+    for (int i = 0; i < n; ++i)
+        body += "\\trowd\\cellx" + number(1000 + i) + "\\cellx" + number(9000 - i) + "\\pard\\intbl a\\cell b\\cell\\row\\pard\\par\n";
+    return document(body + "\\pard after\\par");
+}
+
 // Every row splits the table at a boundary no row had before.
 QByteArray boundaryChanges(int n)
 {
@@ -231,7 +240,8 @@ QByteArray manyLists(int n)
     return document(body, tables);
 }
 
-// One list of n levels, one paragraph at each.
+// One list of n levels, a paragraph at each of the first 64. (More
+// paragraphs in the one list would measure Qt's long list instead.)
 QByteArray listLevels(int n)
 {
     QByteArray tables = "{\\*\\listtable{\\list\\listtemplateid1";
@@ -239,8 +249,8 @@ QByteArray listLevels(int n)
         tables += listLevel(".");
     tables += "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}";
     QByteArray body;
-    for (int i = 0; i < n; ++i)
-        body += "\\pard\\ls1\\ilvl" + number(i % 64) + " item\\par\n";
+    for (int i = 0; i < 64; ++i)
+        body += "\\pard\\ls1\\ilvl" + number(i) + " item\\par\n";
     return document(body, tables);
 }
 
@@ -412,6 +422,7 @@ const char *const qtListNote = "known: inside Qt 5 every block added to a QTextL
 const Construct constructs[] = {
     {"table rows", 1000, tableRows, nullptr},
     {"cells in one row", 250, cellsInOneRow, nullptr},
+    {"tables", 250, manyTables, nullptr},
     {"runs in one cell", 4000, runsInOneCell, nullptr},
     {"columns per row", 100, columnsPerRow, nullptr},
     {"boundary changes", 250, boundaryChanges, nullptr},

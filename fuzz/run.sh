@@ -16,8 +16,8 @@ find "$root/tests" -name '*.rtf' -exec cp {} "$work/seeds/" \; 2>/dev/null || tr
 cp "$root/fuzz/seeds/"* "$work/seeds/" 2>/dev/null || true
 
 # The dictionary: every keyword of rtf/keywords.h as libFuzzer writes strings
-# (the list's C escapes stay, a line feed becomes \x0A), with the bytes that
-# open and close groups around them.
+# (the list's C escapes stay, a line feed becomes \x0A), and a few pieces
+# words are seldom without: braces, an ignorable group, two escapes.
 {
     grep -o 'KEYWORD("[^"]*"' "$root/rtf/keywords.h" | sed -e 's/^KEYWORD(//' -e 's/\\n"$/\\x0A"/' \
         | awk '{ printf "kw%d=%s\n", NR, $0 }'

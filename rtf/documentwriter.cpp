@@ -244,6 +244,11 @@ QTextTable *VLMRtfDocumentWriter::insertTableForInnermostCell(int columns, const
     return table;
 }
 
+void VLMRtfDocumentWriter::setTableFormat(QTextTable *table, const QTextTableFormat &format)
+{
+    table->setFormat(separated(format));
+}
+
 void VLMRtfDocumentWriter::fillCell(QTextTable *table, QTextTableCell &cell, const QTextCharFormat &cellFormat,
                                     const QTextDocument *content)
 {

@@ -81,6 +81,8 @@ public:
     // Inserts a table of one row under the innermost cell's parent and moves
     // past it.
     QTextTable *insertTableForInnermostCell(int columns, const QTextTableFormat &format);
+    // Gives a table of the documents a new format.
+    void setTableFormat(QTextTable *table, const QTextTableFormat &format);
     // Copies a cell document into an empty cell of a table, with the cell's
     // format and the first block's block format. A cell document still
     // being written is finished first.

@@ -215,27 +215,41 @@ bool sameKeys(const QTextFormat &a, const QTextFormat &b)
     return a.type() == b.type() && a.properties().keys() == b.properties().keys();
 }
 
-} // namespace
-
-uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
+struct Hashes
 {
-    uint hash = 0;
-    const QMap<int, QVariant> properties = format.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        hash += (uint(it.key()) << 16) + valueHash(it.value());
-    return hash + uint(format.type());
-}
+    uint document = 0;
+    quint64 digest = 0;
+};
 
-quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
+// Both from one walk over the properties, which copies them.
+Hashes hashesOf(const QTextFormat &format, bool wantDigest = true)
 {
+    Hashes hashes;
     Digest digest;
     digest.add(quint64(format.type()));
     const QMap<int, QVariant> properties = format.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        digest.add(quint64(uint(it.key())));
-        digest.addValue(it.value());
+        hashes.document += (uint(it.key()) << 16) + valueHash(it.value());
+        if (wantDigest) {
+            digest.add(quint64(uint(it.key())));
+            digest.addValue(it.value());
+        }
     }
-    return digest.value();
+    hashes.document += uint(format.type());
+    hashes.digest = digest.value();
+    return hashes;
+}
+
+} // namespace
+
+uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
+{
+    return hashesOf(format, false).document;
+}
+
+quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
+{
+    return hashesOf(format).digest;
 }
 
 void VLMRtfFormatSeparator::clear()
@@ -265,19 +279,20 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
     // A format separated once keeps its digest.
     if (format.hasProperty(VLMTextFormat::FormatSeparator))
         return format;
-    const quint64 digest = contentDigest(format);
-    QVector<Seen> &same = seen[digest];
+    const Hashes hashes = hashesOf(format);
+    QVector<Seen> &same = seen[hashes.digest];
     // Qt 5 compares values of types it has no comparator for (a tab stop)
     // byte for byte, padding included, so equal formats can compare unequal:
-    // the digest, with the same keys, decides instead.
+    // the digest, with the same keys, decides instead, and the format met
+    // first is given again, sharing its data with the one in the document.
     for (const Seen &entry : qAsConst(same)) {
         if (sameKeys(entry.original, format))
             return entry.result;
     }
     QTextFormat result = format;
-    int &formatsSharingHash = formatsPerHash[documentHash(format)];
+    int &formatsSharingHash = formatsPerHash[hashes.document];
     if (formatsSharingHash >= MaxFormatsPerHash)
-        result.setProperty(VLMTextFormat::FormatSeparator, int(uint(digest ^ (digest >> 32))));
+        result.setProperty(VLMTextFormat::FormatSeparator, int(uint(hashes.digest ^ (hashes.digest >> 32))));
     else
         ++formatsSharingHash;
     same.append(Seen{format, result});

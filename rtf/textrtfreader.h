@@ -44,6 +44,27 @@ struct VLMRtfErrorPosition
 };
 
 // Reads Rich Text from a device into a QTextDocument.
+//
+// What a host provides and can rely on:
+// - A QCoreApplication at least. Fonts are resolved against the installed
+//   fonts only when the host made a QGuiApplication (or QApplication);
+//   without one, the font system cannot be asked and every font keeps the
+//   name the document gives it. Everything else reads the same either way.
+// - One read at a time per reader, each into its own document. Readers on
+//   different threads may read at once. PDF pictures are rendered one at a
+//   time in the process, as the PDF library keeps process-wide state; a
+//   host rendering PDF itself on other threads at the same time must
+//   guard that with the library's own care.
+// - Caches that live as long as the process and are shared by all readers:
+//   the keyword map, resolved fonts (bounded in size) and, per thread, the
+//   last code page used. Fonts installed after the first read stay unknown.
+// - Messages of Qt, its image decoders and the PDF library go through
+//   Qt's logging (qDebug, qWarning): the host's message handler and logging
+//   rules decide what becomes of them. The reader changes no process-wide
+//   setting of the host.
+// - Time and memory in proportion to the input: documents that would ask
+//   Qt or a decoder for far more work than their size are read within
+//   bounds (see the limits beside each part), never to a crash or a hang.
 class RTFREADER_EXPORT VLMTextRtfReader
 {
 public:

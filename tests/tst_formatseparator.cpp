@@ -6,12 +6,13 @@
 
 #include <QSet>
 #include <QTextList>
+#include <QTextTable>
 
 namespace {
 
 constexpr int Bound = VLMRtfFormatSeparator::MaxFormatsPerHash;
 
-enum class Kind { Block, Char, List };
+enum class Kind { Block, Char, List, Table };
 
 // Paragraphs whose only difference is where their one tab stop stands.
 QByteArray tabStops(int count)
@@ -59,8 +60,19 @@ QByteArray listTables(int count)
     return lists + '}' + overrides + '}' + body;
 }
 
+// Tables of one row each, with columns of their own widths.
+QByteArray columnWidths(int count)
+{
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += "\\trowd\\cellx" + QByteArray::number(1000 + i) + "\\pard\\intbl a\\cell\\row\\pard\\par ";
+    return body;
+}
+
 QByteArray generate(Kind kind, const QString &name, int count)
 {
+    if (kind == Kind::Table)
+        return columnWidths(count);
     if (kind == Kind::Char)
         return colourPairs(count);
     if (kind == Kind::List)
@@ -74,7 +86,11 @@ QVector<QTextFormat> formatsOf(const QTextDocument &document, Kind kind)
     QVector<QTextFormat> formats;
     QSet<int> seenLists;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (kind == Kind::Block) {
+        if (kind == Kind::Table) {
+            const QTextTable *table = QTextCursor(block).currentTable();
+            if (table && block == table->cellAt(0, 0).firstCursorPosition().block())
+                formats.append(table->format());
+        } else if (kind == Kind::Block) {
             formats.append(block.blockFormat());
         } else if (kind == Kind::List) {
             if (block.textList() && !seenLists.contains(block.textList()->formatIndex())) {
@@ -119,6 +135,7 @@ void TestFormatSeparator::collidingFormats_data()
         {"list level and outline level of one sum", Kind::Block},
         {"text and background colours of one sum", Kind::Char},
         {"level tables of one length", Kind::List},
+        {"tables of other column widths", Kind::Table},
     };
     for (const auto &c : cases) {
         for (const int count : {Bound, Bound + 1, 3 * Bound}) {

@@ -150,7 +150,7 @@ void VLMRtfTableStack::closeTables(int depth, VLMRtfDocumentWriter &writer, cons
         TableLevel &level = tableStack.back();
         flushPendingRows(level, writer);
         if (level.grid && level.grid->table)
-            setColumnWidths(*level.grid, page);
+            setColumnWidths(*level.grid, page, writer);
         writer.closeCell();
         // Goes with the grid, its documents and whatever cell content never
         // reached a table; the level's cursor went first.
@@ -214,7 +214,7 @@ void VLMRtfTableStack::endRow(Context &context)
             grid.columnBoundaries.push_back(definition.boundary);
         if (grid.table) {
             fillRow(grid, 0, level.cellDefinitions, level.cellDocuments, writer);
-            grid.table->setFormat(level.format);
+            writer.setTableFormat(grid.table, level.format);
         }
     } else {
         PendingRow row;
@@ -404,7 +404,7 @@ void VLMRtfTableStack::flushPendingRows(TableLevel &level, VLMRtfDocumentWriter 
         ++row;
     }
     // Each row's format replaced the one before; the last one stays.
-    table->setFormat(level.pendingFormat);
+    writer.setTableFormat(table, level.pendingFormat);
     level.pendingRows.clear();
 }
 
@@ -416,7 +416,7 @@ void VLMRtfTableStack::flushAllPendingRows(VLMRtfDocumentWriter &writer)
 
 // Column widths are percentages of the text width, from the boundaries of
 // the first row that defined them.
-void VLMRtfTableStack::setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page)
+void VLMRtfTableStack::setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page, VLMRtfDocumentWriter &writer)
 {
     QTextTable *table = grid.table;
     const int columns = table->columns();
@@ -441,7 +441,7 @@ void VLMRtfTableStack::setColumnWidths(const TableGrid &grid, const VLMRtfPageSe
     }
     QTextTableFormat format = table->format();
     format.setColumnWidthConstraints(widths);
-    table->setFormat(format);
+    writer.setTableFormat(table, format);
 }
 
 // At the end of the input, open tables keep the rows they finished; the

@@ -127,7 +127,7 @@ private:
     void mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns);
     void flushPendingRows(TableLevel &level, VLMRtfDocumentWriter &writer);
     void flushAllPendingRows(VLMRtfDocumentWriter &writer);
-    void setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page);
+    void setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page, VLMRtfDocumentWriter &writer);
     int openCellDocumentCount() const;
     CellDefinition &currentCellDefinition();
     static QTextCharFormat cellFormat(const QTextCharFormat &base, const CellDefinition &definition,
