@@ -260,6 +260,29 @@ void VLMRtfDocumentWriter::fillCell(QTextTable *table, QTextTableCell &cell, con
     }
 }
 
+void VLMRtfDocumentWriter::appendToCell(QTextTable *table, const QTextTableCell &cell, const QTextDocument *content)
+{
+    applyPendingBlock();
+    finishEditsOn(content);
+    QTextCursor at = cell.lastCursorPosition();
+    const QTextBlock firstBlock = content->begin();
+    if (at.block().length() > 1)
+        at.insertBlock(firstBlock.blockFormat(), firstBlock.charFormat());
+    at.insertFragment(QTextDocumentFragment(content));
+    VLMPictures::copyImageResources(*content, *table->document());
+}
+
+void VLMRtfDocumentWriter::insertCellContent(const QTextDocument *content)
+{
+    applyPendingBlock();
+    finishEditsOn(content);
+    const QTextBlock firstBlock = content->begin();
+    if (blockHoldsText())
+        cursor->insertBlock(firstBlock.blockFormat(), firstBlock.charFormat());
+    cursor->insertFragment(QTextDocumentFragment(content));
+    VLMPictures::copyImageResources(*content, *cursor->document());
+}
+
 void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(int number)> &formatFor)
 {
     applyPendingBlock();
