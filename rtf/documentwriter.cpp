@@ -214,6 +214,8 @@ void VLMRtfDocumentWriter::moveToCell(QTextDocument *cell)
 
 void VLMRtfDocumentWriter::closeCell()
 {
+    if (cellCursors.empty())
+        return;
     setCursor(parentOfInnermostCell());
     finishCellCursor(cellCursors.back());
     cellCursors.pop_back();
