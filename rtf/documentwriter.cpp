@@ -215,6 +215,8 @@ void VLMRtfDocumentWriter::moveToCell(QTextDocument *cell)
 
 void VLMRtfDocumentWriter::closeCell()
 {
+    if (cellCursors.empty())
+        return;
     setCursor(parentOfInnermostCell());
     finishCellCursor(cellCursors.back());
     cellCursors.pop_back();
@@ -265,6 +267,29 @@ void VLMRtfDocumentWriter::fillCell(QTextTable *table, QTextTableCell &cell, con
         at.insertFragment(QTextDocumentFragment(content));
         VLMPictures::copyImageResources(*content, *table->document());
     }
+}
+
+void VLMRtfDocumentWriter::appendToCell(QTextTable *table, const QTextTableCell &cell, const QTextDocument *content)
+{
+    applyPendingBlock();
+    finishEditsOn(content);
+    QTextCursor at = cell.lastCursorPosition();
+    const QTextBlock firstBlock = content->begin();
+    if (at.block().length() > 1)
+        at.insertBlock(firstBlock.blockFormat(), firstBlock.charFormat());
+    at.insertFragment(QTextDocumentFragment(content));
+    VLMPictures::copyImageResources(*content, *table->document());
+}
+
+void VLMRtfDocumentWriter::insertCellContent(const QTextDocument *content)
+{
+    applyPendingBlock();
+    finishEditsOn(content);
+    const QTextBlock firstBlock = content->begin();
+    if (blockHoldsText())
+        cursor->insertBlock(firstBlock.blockFormat(), firstBlock.charFormat());
+    cursor->insertFragment(QTextDocumentFragment(content));
+    VLMPictures::copyImageResources(*content, *cursor->document());
 }
 
 void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(int number)> &formatFor)

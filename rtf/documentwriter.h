@@ -88,6 +88,13 @@ public:
     // being written is finished first.
     void fillCell(QTextTable *table, QTextTableCell &cell, const QTextCharFormat &cellFormat,
                   const QTextDocument *content);
+    // Adds a cell document's content at the end of a table cell, in a
+    // paragraph of its own when the cell already ends in text.
+    void appendToCell(QTextTable *table, const QTextTableCell &cell, const QTextDocument *content);
+    // Puts a cell document's content at the current cursor, in a paragraph of
+    // its own when the current one holds text: the cells of a row that never
+    // ended.
+    void insertCellContent(const QTextDocument *content);
 
     // ---- The whole document
     // The list pass: every block naming a list override number goes into

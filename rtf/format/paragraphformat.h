@@ -56,12 +56,13 @@ public:
 
     // \pard, and the start of a style definition: the paragraph starts afresh.
     void reset();
-    // A row's end: the next paragraph is outside the table until its words
-    // say otherwise.
-    void leaveTable()
+    // A row's end: the next paragraph is in the tables around the row's
+    // table (outside every table for a row at the top) until its words say
+    // otherwise.
+    void leaveTable(int depthAround = 0)
     {
         tableDepthApplied = false;
-        tableDepth = 0;
+        tableDepth = depthAround;
     }
 
     QTextBlockFormat paragraphFormat;
