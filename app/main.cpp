@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTextDocument>
 #include <QtPlugin>
 
@@ -54,6 +55,12 @@ int check(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    // The checker prints its verdict and nothing else: what Qt, its image
+    // decoders and the PDF renderer report on the way ("XDG_RUNTIME_DIR not
+    // set", "Not a JPEG file") goes through Qt's logging, which is switched
+    // off, before the application object says anything. Rules given in
+    // QT_LOGGING_RULES come after these and can bring any of it back.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
     // The checker never shows a window: without a configured platform it
     // runs offscreen, so it needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

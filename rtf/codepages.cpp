@@ -1,7 +1,5 @@
 #include "codepages.h"
 
-#include <QVarLengthArray>
-
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
@@ -9,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +19,12 @@ constexpr char16_t windows1252High[32] = {
     0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178,
 };
+
+constexpr int WesternCodePage = 1252;
+// Symbol fonts: each byte is the glyph of that number in the font, which
+// the private-use characters U+F000 + byte address.
+constexpr int SymbolCodePage = 42;
+constexpr char16_t SymbolBase = 0xF000;
 
 struct ConverterCloser
 {
@@ -57,8 +62,24 @@ const char *icuNameFor(int codePage)
     }
 }
 
+// ICU has no converters for the Mac pages of the CJK scripts. The Windows
+// page of the same script encodes the same character set in nearly the same
+// way (they differ in a few vendor extensions), so it reads them.
+int nearestConvertiblePage(int codePage)
+{
+    switch (codePage) {
+    case 10001: return 932;  // Japanese
+    case 10002: return 950;  // Traditional Chinese
+    case 10003: return 949;  // Korean
+    case 10008: return 936;  // Simplified Chinese
+    default: return codePage;
+    }
+}
+
 ConverterPtr openConverter(int codePage)
 {
+    if (codePage <= 0)
+        return ConverterPtr();
     UErrorCode status = U_ZERO_ERROR;
     if (const char *name = icuNameFor(codePage)) {
         ConverterPtr converter(ucnv_open(name, &status));
@@ -86,23 +107,153 @@ char16_t defaultCharFor(int codePage)
     return codePage == 932 ? char16_t(0x30FB) : char16_t(u'?');
 }
 
-// The one-entry cache: the last code page whose information was obtained,
-// with its converter kept open for decoding. In a single-byte code page a
-// character depends on its one byte alone, so each byte is decoded by the
-// converter once and its character remembered.
-struct Cache
+// One code page as the reader uses it: how it decodes, and what its single
+// bytes were found to be. Bytes are looked up as they are met, so a page
+// costs nothing for the bytes a document does not use.
+class Page
 {
-    int codePage = -1;
+public:
+    explicit Page(int number)
+        : codePage(number)
+    {
+        if (number == WesternCodePage) {
+            kind = Kind::Western;
+        } else if (number == SymbolCodePage) {
+            kind = Kind::Symbol;
+        } else {
+            const int convertible = nearestConvertiblePage(number);
+            converter = openConverter(convertible);
+            if (converter) {
+                UErrorCode status = U_ZERO_ERROR;
+                ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+                kind = Kind::Converted;
+                info = VLMCodePages::Info{ucnv_getMaxCharSize(converter.get()), defaultCharFor(convertible)};
+            }
+        }
+    }
+
+    const int codePage;
     VLMCodePages::Info info;
+
+    bool isAvailable() const { return kind != Kind::Missing; }
+
+    VLMCodePages::Sequence firstCharacter(const char *bytes, int length)
+    {
+        const uchar first = uchar(bytes[0]);
+        if (kind != Kind::Converted)
+            return {1, kind != Kind::Missing};
+        lookUpByte(first);
+        const VLMCodePages::Sequence alone = byteSequences[first];
+        if (alone.length != 0 || length == 1)
+            return alone;
+        return streamedSequence(bytes, length);
+    }
+
+    QString decode(const char *bytes, int length)
+    {
+        const uchar first = uchar(bytes[0]);
+        switch (kind) {
+        case Kind::Western:
+            return QString(QChar(first < 0x80 || first >= 0xA0 ? char16_t(first) : windows1252High[first - 0x80]));
+        case Kind::Symbol:
+            return QString(QChar(char16_t(SymbolBase + first)));
+        case Kind::Missing:
+            return QString(QChar(info.defaultChar));
+        case Kind::Converted:
+            break;
+        }
+        if (length == 1) {
+            lookUpByte(first);
+            return QString(QChar(byteChars[first]));
+        }
+        UChar output[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t units = ucnv_toUChars(converter.get(), output, 8, bytes, length, &status);
+        if (U_FAILURE(status) || units <= 0)
+            return QString(QChar(info.defaultChar));
+        const bool pair = units >= 2 && QChar::isHighSurrogate(output[0]) && QChar::isLowSurrogate(output[1]);
+        return QString(reinterpret_cast<const QChar *>(output), pair ? 2 : 1);
+    }
+
+private:
+    enum class Kind { Western, Symbol, Converted, Missing };
+
+    // The converter is given one byte at a time without flushing, so that it
+    // tells when a character (or an invalid sequence) is complete.
+    VLMCodePages::Sequence streamedSequence(const char *bytes, int length)
+    {
+        UConverter *stream = converter.get();
+        ucnv_resetToUnicode(stream);
+        for (int i = 0; i < length; ++i) {
+            UChar output[4];
+            UChar *target = output;
+            const char *source = bytes + i;
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_toUnicode(stream, &target, output + 4, &source, bytes + i + 1, nullptr, false, &status);
+            if (U_FAILURE(status)) {
+                // ICU names the bytes it found invalid: the lead byte alone
+                // when the last byte cannot continue it, all of them when
+                // they are a well-formed sequence without a character.
+                char invalid[8];
+                int8_t invalidLength = sizeof invalid;
+                UErrorCode invalidStatus = U_ZERO_ERROR;
+                ucnv_getInvalidChars(stream, invalid, &invalidLength, &invalidStatus);
+                const bool known = U_SUCCESS(invalidStatus) && invalidLength > 0 && invalidLength <= i + 1;
+                ucnv_resetToUnicode(stream);
+                return {known ? int(invalidLength) : i + 1, false};
+            }
+            if (target != output) {
+                ucnv_resetToUnicode(stream);
+                return {i + 1, true};
+            }
+        }
+        ucnv_resetToUnicode(stream);
+        return {0, false};
+    }
+
+    void lookUpByte(uchar byte)
+    {
+        if (byteKnown.test(byte))
+            return;
+        const char alone = char(byte);
+        byteSequences[byte] = streamedSequence(&alone, 1);
+        char16_t character = info.defaultChar;
+        if (byteSequences[byte].valid) {
+            UChar output[4];
+            UErrorCode status = U_ZERO_ERROR;
+            if (ucnv_toUChars(converter.get(), output, 4, &alone, 1, &status) > 0 && U_SUCCESS(status))
+                character = output[0];
+        }
+        byteChars[byte] = character;
+        byteKnown.set(byte);
+    }
+
+    Kind kind = Kind::Missing;
     ConverterPtr converter;
-    std::array<char16_t, 256> singleByteChars{};
-    std::bitset<256> singleByteKnown;
+    std::array<VLMCodePages::Sequence, 256> byteSequences{};
+    std::array<char16_t, 256> byteChars{};
+    std::bitset<256> byteKnown;
 };
 
-Cache &cache()
+// The pages met lately, the latest first. Documents switch between a few
+// code pages with their fonts; a page met again keeps its converter and
+// what it has learnt. ICU converters serve one thread at a time, so each
+// thread has pages of its own.
+Page &pageFor(int codePage)
 {
-    static Cache instance;
-    return instance;
+    constexpr size_t MaxPages = 8;
+    thread_local std::vector<std::unique_ptr<Page>> pages;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]->codePage != codePage)
+            continue;
+        if (i > 0)
+            std::rotate(pages.begin(), pages.begin() + qptrdiff(i), pages.begin() + qptrdiff(i) + 1);
+        return *pages.front();
+    }
+    if (pages.size() == MaxPages)
+        pages.pop_back();
+    pages.insert(pages.begin(), std::make_unique<Page>(codePage));
+    return *pages.front();
 }
 
 } // namespace
@@ -111,25 +262,7 @@ namespace VLMCodePages {
 
 Info codePageInfo(int codePage)
 {
-    Cache &cached = cache();
-    if (codePage < 0 || codePage == cached.codePage)
-        return cached.info;
-    if (codePage == 1252) {
-        cached.codePage = 1252;
-        cached.info = Info{1, u'?'};
-        cached.converter.reset();
-        return cached.info;
-    }
-    ConverterPtr converter = openConverter(codePage);
-    if (!converter)
-        return cached.info;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    cached.codePage = codePage;
-    cached.info = Info{ucnv_getMaxCharSize(converter.get()), defaultCharFor(codePage)};
-    cached.converter = std::move(converter);
-    cached.singleByteKnown.reset();
-    return cached.info;
+    return pageFor(codePage).info;
 }
 
 int maxCharSize(int codePage)
@@ -139,41 +272,22 @@ int maxCharSize(int codePage)
 
 bool isAvailable(int codePage)
 {
-    return codePage == 1252 || openConverter(codePage) != nullptr;
+    return pageFor(codePage).isAvailable();
 }
 
-QChar decodeChar(const char *bytes, int length, int codePage)
+Sequence firstCharacter(const char *bytes, int length, int codePage)
 {
-    const char first = length > 0 ? bytes[0] : '\0';
-    if (codePage == 1252) {
-        const uchar byte = uchar(first);
-        if (byte < 0x80 || byte >= 0xA0)
-            return QChar(ushort(byte));
-        return QChar(windows1252High[byte - 0x80]);
-    }
-    const Info info = codePageInfo(codePage);
-    Cache &cached = cache();
-    if (cached.codePage != codePage || !cached.converter || info.maxCharSize <= 0)
-        return QChar(info.defaultChar);
-    // The bytes and a terminating zero, cut to the code page's longest
-    // character, must decode strictly.
-    const int inputSize = std::min(std::max(length, 0) + 1, info.maxCharSize);
-    const uchar byte = uchar(first);
-    if (inputSize == 1 && cached.singleByteKnown.test(byte))
-        return QChar(cached.singleByteChars[byte]);
-    QVarLengthArray<char, 8> input(inputSize);
-    for (int i = 0; i < inputSize; ++i)
-        input[i] = i < length ? bytes[i] : '\0';
-    UChar output[8];
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetToUnicode(cached.converter.get());
-    const int32_t units = ucnv_toUChars(cached.converter.get(), output, 8, input.constData(), inputSize, &status);
-    const QChar decoded = U_SUCCESS(status) && units > 0 ? QChar(output[0]) : QChar(info.defaultChar);
-    if (inputSize == 1) {
-        cached.singleByteChars[byte] = decoded.unicode();
-        cached.singleByteKnown.set(byte);
-    }
-    return decoded;
+    if (length <= 0)
+        return {0, false};
+    return pageFor(codePage).firstCharacter(bytes, length);
+}
+
+QString decode(const char *bytes, int length, int codePage)
+{
+    Page &page = pageFor(codePage);
+    if (length <= 0)
+        return QString(QChar(page.info.defaultChar));
+    return page.decode(bytes, length);
 }
 
 } // namespace VLMCodePages

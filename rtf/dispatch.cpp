@@ -6,20 +6,17 @@
 
 namespace {
 
-struct KeywordEntry
-{
-    std::string_view bytes;
-    KeywordOwner owner;
+// The bytes of every keyword, in identifier order.
+constexpr std::string_view keywordBytes[] = {
+#define VLM_RTF_KEYWORD_BYTES(bytes, id, owner, effect) std::string_view(bytes, sizeof(bytes) - 1),
+    VLM_RTF_KEYWORDS(VLM_RTF_KEYWORD_BYTES)
+#undef VLM_RTF_KEYWORD_BYTES
 };
 
-constexpr KeywordEntry keywordTable[] = {
-#define VLM_RTF_KEYWORD_ENTRY(bytes, id, owner) {std::string_view(bytes, sizeof(bytes) - 1), KeywordOwner::owner},
-    VLM_RTF_KEYWORDS(VLM_RTF_KEYWORD_ENTRY)
-#undef VLM_RTF_KEYWORD_ENTRY
-};
-
-static_assert(sizeof(keywordTable) / sizeof(keywordTable[0]) == size_t(Keyword::Count),
-              "one table entry for every keyword identifier");
+static_assert(sizeof(keywordBytes) / sizeof(keywordBytes[0]) == size_t(Keyword::Count),
+              "bytes for every keyword identifier");
+static_assert(sizeof(keywordHandling) / sizeof(keywordHandling[0]) == size_t(Keyword::Count),
+              "an owner and an effect for every keyword identifier");
 
 // FNV-1a over the keyword's bytes, then spread so that its top bits pick the
 // slot: the words are short, and hashing them must cost little more than
@@ -43,7 +40,7 @@ public:
     {
         entries.fill(-1);
         for (int i = 0; i < int(Keyword::Count); ++i) {
-            const std::string_view bytes = keywordTable[i].bytes;
+            const std::string_view bytes = keywordBytes[i];
             size_t slot = firstSlot(bytes.data(), bytes.size());
             while (entries[slot] >= 0)
                 slot = (slot + 1) % SlotCount;
@@ -55,7 +52,7 @@ public:
     {
         for (size_t slot = firstSlot(word.data(), word.size());; slot = (slot + 1) % SlotCount) {
             const int identifier = entries[slot];
-            if (identifier < 0 || keywordTable[identifier].bytes == word)
+            if (identifier < 0 || keywordBytes[identifier] == word)
                 return identifier;
         }
     }
@@ -91,118 +88,133 @@ int VLMTextRtfReaderPrivate::lookupKeyword(const char *bytes, int length)
 // word after "\*" starts skipping the rest of its group.
 int VLMTextRtfReaderPrivate::dispatchKeyword(int identifier, bool hasParameter, int parameter)
 {
-    if (skipCounter != 0) {
+    if (groups.skipping()) {
         if (identifier == int(Keyword::Bin))
             readBinaryData(parameter, false);
         return NoError;
     }
     if (identifier >= 0) {
-        ignorable = false;
+        groups.ignorable = false;
         return handleControlWord(identifier, hasParameter, parameter);
     }
-    if (ignorable)
-        skipCounter = 1;
-    ignorable = false;
+    if (groups.ignorable)
+        groups.skipGroup();
+    groups.ignorable = false;
     return NoError;
 }
 
-namespace {
-
-// Subsystems whose words change only the reader's own state, or touch the
-// document only through prepareParagraph.
-bool leavesDocumentAlone(KeywordOwner owner)
+// The words that describe a picture (its format, sizes and scales) may
+// stand anywhere in its group, after the format word too: they leave
+// hexadecimal data on. Every other recognised word returns to text, and so
+// does a picture word that starts a destination of text of its own.
+static bool describesPicture(Keyword id, const KeywordEffect &effect)
 {
-    switch (owner) {
-    case KeywordOwner::Reader:
-    case KeywordOwner::Tokenizer:
-    case KeywordOwner::Text:
-    case KeywordOwner::FontTable:
-    case KeywordOwner::ColourTable:
-    case KeywordOwner::CharacterFormat:
-    case KeywordOwner::ParagraphFormat:
-    case KeywordOwner::Lists:
-    case KeywordOwner::StyleSheet:
-    case KeywordOwner::PageSetup:
-    // Row and cell formatting only describes the table to come; opening
-    // one switches the cursor, which gives the block under the old cursor
-    // its noted formats first.
-    case KeywordOwner::TableFormat:
-        return true;
-    default:
-        return false;
-    }
+    return keywordOwner(id) == KeywordOwner::Pictures && effect.kind != KeywordEffectKind::StartsDestination;
 }
 
-} // namespace
-
+// Words of one shape take their effect from the keyword list here; the rest
+// go to their owner.
 int VLMTextRtfReaderPrivate::handleControlWord(int identifier, bool hasParameter, int parameter)
 {
-    dataMode = TextMode;
-    if (identifier < 0 || identifier >= int(Keyword::Count))
+    if (identifier < 0 || identifier >= int(Keyword::Count)) {
+        text.dataMode = TextMode;
         return AssertionError;
-    const Keyword id = Keyword(identifier);
-    const KeywordOwner owner = keywordTable[identifier].owner;
-    if (!leavesDocumentAlone(owner))
-        applyPendingBlockFormats();
-    switch (owner) {
-    case KeywordOwner::Reader:
-        return handleReaderKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Tokenizer:
-        return handleTokenizerKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Text:
-        return handleTextKeyword(id, hasParameter, parameter);
-    case KeywordOwner::FontTable:
-        return handleFontTableKeyword(id, hasParameter, parameter);
-    case KeywordOwner::ColourTable:
-        return handleColourTableKeyword(id, hasParameter, parameter);
-    case KeywordOwner::CharacterFormat:
-        return handleCharacterFormatKeyword(id, hasParameter, parameter);
-    case KeywordOwner::ParagraphFormat:
-        return handleParagraphFormatKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Lists:
-        return handleListKeyword(id, hasParameter, parameter);
-    case KeywordOwner::StyleSheet:
-        return handleStyleSheetKeyword(id, hasParameter, parameter);
-    case KeywordOwner::PageSetup:
-        return handlePageSetupKeyword(id, hasParameter, parameter);
-    case KeywordOwner::TableStack:
-        return handleTableStackKeyword(id, hasParameter, parameter);
-    case KeywordOwner::TableFormat:
-        return handleTableFormatKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Pictures:
-        return handlePictureKeyword(id, hasParameter, parameter);
-    case KeywordOwner::PdfPictures:
-        return handlePdfPictureKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Fields:
-        return handleFieldKeyword(id, hasParameter, parameter);
-    case KeywordOwner::Notes:
-        return handleNoteKeyword(id, hasParameter, parameter);
     }
-    return AssertionError;
-}
-
-// The rest of the current group, nested groups included, is passed over.
-int VLMTextRtfReaderPrivate::skipGroup()
-{
-    skipCounter = 1;
-    return NoError;
-}
-
-int VLMTextRtfReaderPrivate::handleReaderKeyword(Keyword id, bool hasParameter, int parameter)
-{
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
-    switch (id) {
-    case Keyword::Rtf:
-    case Keyword::Ansi:
-    case Keyword::Upr:
+    const Keyword id = Keyword(identifier);
+    const KeywordEffect &effect = keywordEffect(id);
+    if (!describesPicture(id, effect))
+        text.dataMode = TextMode;
+    switch (effect.kind) {
+    case KeywordEffectKind::NoEffect:
         return NoError;
-    case Keyword::Ud:
-        return skipGroup();
-    case Keyword::Ignorable:
-        ignorable = true;
+    case KeywordEffectKind::SkipsGroup:
+        groups.skipGroup();
+        return NoError;
+    case KeywordEffectKind::StartsDestination:
+        groups.destination = Destination(effect.key);
+        return NoError;
+    case KeywordEffectKind::InsertsCharacter:
+        text.pendingText += QChar(ushort(effect.key));
         return NoError;
     default:
-        return AssertionError;
+        return routeToOwner(VLMRtfWord{id, hasParameter, parameter, effect});
     }
+}
+
+// Each owner gets the word with what it may read and change. The few words
+// whose owner depends on the destination are routed here, and only here.
+int VLMTextRtfReaderPrivate::routeToOwner(const VLMRtfWord &word)
+{
+    Destination &destination = groups.destination;
+    KeywordOwner owner = keywordOwner(word.id);
+    // In the list table the indent words describe the level being defined;
+    // in the stylesheet the outline level makes the style a heading.
+    if (destination == Destination::ListTable
+        && (word.id == Keyword::Li || word.id == Keyword::Fi || word.id == Keyword::Lin)) {
+        lists.applyLevelIndent(word);
+        return NoError;
+    }
+    if (destination == Destination::StyleSheet && word.id == Keyword::Outlinelevel)
+        owner = KeywordOwner::StyleSheet;
+
+    QTextCharFormat &charFormat = characters.charFormat;
+    switch (owner) {
+    case KeywordOwner::Reader:
+        // "\*": an unknown word next skips its group.
+        if (word.id != Keyword::Ignorable)
+            return AssertionError;
+        groups.ignorable = true;
+        return NoError;
+    case KeywordOwner::Tokenizer:
+        return handleTokenizerKeyword(word);
+    case KeywordOwner::Text:
+        return text.handleKeyword(word);
+    case KeywordOwner::FontTable: {
+        VLMRtfFontTable::Context context{destination, charFormat, text};
+        return fonts.handleKeyword(word, context);
+    }
+    case KeywordOwner::ColourTable:
+        return colours.handleKeyword(word, destination);
+    // Notes stay inline: their text is body text at the place of the
+    // reference, marked on the character format of the note's group, whose
+    // end restores the format saved at its brace.
+    case KeywordOwner::Notes:
+    case KeywordOwner::CharacterFormat: {
+        VLMRtfCharacterFormat::Context context{colours.colourTable, fonts, text};
+        return characters.handleKeyword(word, context);
+    }
+    case KeywordOwner::ParagraphFormat: {
+        VLMRtfParagraphFormat::Context context{charFormat, page, writer, *this};
+        return paragraphs.handleKeyword(word, context);
+    }
+    case KeywordOwner::Lists: {
+        VLMRtfListTables::Context context{destination, paragraphs.paragraphFormat, charFormat};
+        return lists.handleKeyword(word, context);
+    }
+    case KeywordOwner::StyleSheet: {
+        VLMRtfStyleSheet::Context context{destination, paragraphs, charFormat};
+        return styleSheet.handleKeyword(word, context);
+    }
+    case KeywordOwner::PageSetup:
+        return page.handleKeyword(word);
+    case KeywordOwner::TableStack:
+    case KeywordOwner::TableFormat: {
+        VLMRtfTableStack::Context context{paragraphs, writer, *this, page, colours.colourTable,
+                                          characters.defaultCharFormat};
+        return tables.handleKeyword(word, context);
+    }
+    case KeywordOwner::Pictures: {
+        VLMRtfPictures::Context context{destination, text};
+        return pictures.handleKeyword(word, context);
+    }
+    case KeywordOwner::PdfPictures: {
+        VLMRtfPictures::Context context{destination, text};
+        return pictures.handlePdfKeyword(word, context);
+    }
+    case KeywordOwner::Fields: {
+        VLMRtfFields::Context context{destination, groups.depth()};
+        return fields.handleKeyword(word, context);
+    }
+    }
+    return AssertionError;
 }

@@ -25,6 +25,9 @@ enum Property : int {
     AnchorCommentId = QTextFormat::UserProperty + 0x67,      // char: QString, comment identifier
     DefaultTabWidth = QTextFormat::UserProperty + 0x135,     // block: double, pixels, from \pardeftab
     OutlineLevel = QTextFormat::UserProperty + 0x136,        // block: int, from \outlinelevel
+    // any format: int, a digest of the rest of the format, set only on formats
+    // that would otherwise share their hash with too many others (formatseparator.h)
+    FormatSeparator = QTextFormat::UserProperty + 0x137,
 
     // Keys the text engine defines beside stock Qt's; the reader only stores them.
     BlockLeftIndent = 0x1036,  // block: double, pixels

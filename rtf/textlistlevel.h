@@ -4,6 +4,8 @@
 #ifndef VLM_TEXTLISTLEVEL_H
 #define VLM_TEXTLISTLEVEL_H
 
+#include <rtf/rtfreader_export.h>
+
 #include <QMetaType>
 #include <QString>
 
@@ -15,7 +17,7 @@ class QTextList;
 // (0 bullet or literal text, 1 decimal, 2 lower-case letters, 3 upper-case
 // letters, 4 lower-case Roman, 5 upper-case Roman) and the level's indents.
 // A list format keeps its levels under ListLevels, index = level number.
-class VLMTextListLevel
+class RTFREADER_EXPORT VLMTextListLevel
 {
     Q_GADGET
     Q_PROPERTY(QString format MEMBER format)
@@ -43,7 +45,7 @@ template <>
 struct QMetaTypeId<VLMTextListLevel>
 {
     enum { Defined = 1 };
-    static int qt_metatype_id();
+    RTFREADER_EXPORT static int qt_metatype_id();
 };
 
 namespace VLMTextEngine {
@@ -54,11 +56,11 @@ enum : int { ListItemLevel = 0x10C0 };
 // Records the level of a block that belongs to list; does nothing for a block
 // of another list or of none. Any level is kept as given, also one the list
 // has no entry for in its level table.
-bool setListLevel(QTextList *list, const QTextBlock &block, int level);
+RTFREADER_EXPORT bool setListLevel(QTextList *list, const QTextBlock &block, int level);
 
 // The level recorded for a list item: 0 when none was recorded, -1 when the
 // block belongs to no list.
-int listLevel(const QTextBlock &block);
+RTFREADER_EXPORT int listLevel(const QTextBlock &block);
 
 } // namespace VLMTextEngine
 

@@ -4,12 +4,7 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextOption>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,9 +38,8 @@ QString messageFor(int code)
 } // namespace
 
 VLMTextRtfReaderPrivate::VLMTextRtfReaderPrivate(QIODevice *inputDevice)
-    : device(inputDevice)
+    : input(inputDevice)
 {
-    colourTable.reserve(255);
 }
 
 VLMTextRtfReaderPrivate::~VLMTextRtfReaderPrivate() = default;
@@ -61,58 +55,17 @@ bool VLMTextRtfReader::read(QTextDocument *document, bool removeInvalidChars)
 {
     if (!document)
         return false;
-
-    QTextCharFormat baseFormat = VLMTextEngine::defaultCharFormat(document);
-    if (!document->isEmpty())
-        document->clear();
-    d->removeInvalidChars = removeInvalidChars;
-    d->document = document;
-
-    baseFormat.clearProperty(QTextFormat::ForegroundBrush);
-    baseFormat.clearProperty(QTextFormat::BackgroundBrush);
-    baseFormat.clearProperty(QTextFormat::ObjectIndex);
-    baseFormat.setProperty(QTextFormat::FontHintingPreference, int(QFont::PreferDefaultHinting));
-    d->defaultCharFormat = baseFormat;
-
-    const bool undoRedo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-
-    QTextCursor cursor(document);
-    QTextDocument *editedDocument = document;
-    d->setCursor(&cursor);
-    cursor.beginEditBlock();
-
-    d->destination = Destination::BodyText;
-    d->imageCounter = 1;
-    d->resetImageBudget();
-    d->firstErrorPosition = VLMRtfErrorPosition();
-    d->errorCode = d->parseDocument();
-
-    // The edit block is ended on the document it was begun on: a truncated
-    // input can leave a table cell's cursor current, whose document never
-    // began one.
-    if (d->cursor && d->cursor->document() == editedDocument)
-        d->cursor->endEditBlock();
-    else
-        cursor.endEditBlock();
-    d->setCursor(nullptr);
-
-    VLMTextRtfReaderPrivate::clearTextOptionFlags(document);
-    VLMTextRtfReaderPrivate::movePageBreaksToNextBlock(document);
-    document->setUndoRedoEnabled(undoRedo);
-    d->publishColourPalette();
-
-    d->document = nullptr;
-    return d->errorCode == NoError;
+    return d->readInto(document, removeInvalidChars) == NoError;
 }
 
 QString VLMTextRtfReader::errorString() const
 {
-    QString message = messageFor(d->errorCode);
-    if (d->errorCode != NoError && d->errorCode != CannotOpenDevice) {
+    const int code = d->error();
+    QString message = messageFor(code);
+    if (code != NoError && code != CannotOpenDevice) {
         if (!message.isEmpty())
             message += QLatin1Char(' ');
-        const qint64 position = d->device ? d->device->pos() : 0;
+        const qint64 position = d->device() ? d->device()->pos() : 0;
         message += QCoreApplication::translate("VLMTextRtfReader", "RTF file position: %1").arg(position);
     }
     return message;
@@ -120,45 +73,99 @@ QString VLMTextRtfReader::errorString() const
 
 VLMRtfErrorPosition VLMTextRtfReader::errorPosition() const
 {
-    return d->firstErrorPosition;
+    return d->errorPosition();
+}
+
+int VLMTextRtfReaderPrivate::readInto(QTextDocument *document, bool removeInvalidChars)
+{
+    QTextCharFormat baseFormat = VLMTextEngine::defaultCharFormat(document);
+    if (!document->isEmpty())
+        document->clear();
+    text.removeInvalidChars = removeInvalidChars;
+
+    baseFormat.clearProperty(QTextFormat::ForegroundBrush);
+    baseFormat.clearProperty(QTextFormat::BackgroundBrush);
+    baseFormat.clearProperty(QTextFormat::ObjectIndex);
+    baseFormat.setProperty(QTextFormat::FontHintingPreference, int(QFont::PreferDefaultHinting));
+    characters.defaultCharFormat = baseFormat;
+
+    const bool undoRedo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+
+    writer.begin(document);
+    groups.destination = Destination::BodyText;
+    pictures.startRead();
+    firstErrorPosition = VLMRtfErrorPosition();
+    errorCode = parseDocument();
+    writer.end();
+
+    VLMRtfDocumentWriter::finishDocument(document);
+    document->setUndoRedoEnabled(undoRedo);
+    colours.publishPalette(document);
+    return errorCode;
 }
 
 int VLMTextRtfReaderPrivate::parseDocument()
 {
+    QIODevice *device = input.device;
     if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) {
-        firstErrorPosition = positionAt(0);
+        firstErrorPosition = input.positionAt(0);
         return CannotOpenDevice;
     }
 
-    paperWidth = 12240;
-    paperHeight = 15840;
-    marginLeft = 1800;
-    marginTop = 1440;
-    marginRight = 1800;
-    marginBottom = 1440;
+    page.reset();
 
-    peekByte(0);
-    if (!inputBuffer.startsWith("{\\rtf")) {
-        if (!inputBuffer.isEmpty()) {
-            QTextCursor plain(document);
-            plain.insertText(QString::fromLocal8Bit(inputBuffer));
-        }
+    input.peekByte(0);
+    const int firstLine = input.heldBytes().size();
+    const int whiteSpace = whiteSpaceAfterOpeningBrace();
+    if (whiteSpace < 0) {
+        if (firstLine > 0)
+            writer.insertPlainText(QString::fromLocal8Bit(input.heldBytes().left(firstLine)));
         return NoError;
     }
 
     errorCode = NoError;
-    charFormatCache.clear();
+    characters.charFormatCache.clear();
+    // The opening brace is taken here, with the white space after it, which
+    // would otherwise become text.
+    noteError(beginGroup());
+    input.skipBytes(1 + whiteSpace);
     runMainLoop();
-    releaseOpenTables();
-    attachLists();
+    tables.releaseOpenTables(writer);
+    lists.attachLists(writer);
 
     if (errorCode != NoError)
         return errorCode;
-    if (!groupStack.empty()) {
-        stepStart = absolutePosition();
+    if (!groups.empty()) {
+        stepStart = input.absolutePosition();
         noteError(UnmatchedOpenBrace);
     }
     return errorCode;
+}
+
+// An RTF file starts with "{\\rtf"; some writers put spaces or line ends
+// between the brace and the word. The number of white-space bytes between
+// them, or -1 when the input does not start so. The white space looked at is
+// bounded, as all of it stays in the input buffer.
+int VLMTextRtfReaderPrivate::whiteSpaceAfterOpeningBrace()
+{
+    constexpr int MaxWhiteSpace = 1024;
+    bool ok = false;
+    if (input.peekByte(0, &ok) != '{' || !ok)
+        return -1;
+    int whiteSpace = 0;
+    for (;;) {
+        const char c = input.peekByte(1 + whiteSpace, &ok);
+        if (!ok || !(c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+            break;
+        if (++whiteSpace > MaxWhiteSpace)
+            return -1;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (input.peekByte(1 + whiteSpace + i, &ok) != "\\rtf"[i] || !ok)
+            return -1;
+    }
+    return whiteSpace;
 }
 
 void VLMTextRtfReaderPrivate::noteError(int code)
@@ -166,70 +173,5 @@ void VLMTextRtfReaderPrivate::noteError(int code)
     if (code == NoError || errorCode != NoError)
         return;
     errorCode = code;
-    firstErrorPosition = positionAt(stepStart);
-}
-
-// Line and column of an absolute input offset. The offset lies in the buffer,
-// or, when the step that failed crossed a discard, in the chunk dropped last.
-VLMRtfErrorPosition VLMTextRtfReaderPrivate::positionAt(qint64 offset) const
-{
-    VLMRtfErrorPosition position;
-    position.offset = offset;
-    qint64 lineStart = discardedLineStart;
-    int lines = discardedLines;
-    const char *begin = inputBuffer.constData();
-    qint64 end = offset - discardedBytes;
-    if (end < 0) {
-        // Count back out of the chunk that was dropped last.
-        const qint64 chunkStart = discardedBytes - qint64(lastDiscarded.size());
-        const qint64 inChunk = std::max<qint64>(0, offset - chunkStart);
-        for (qint64 i = inChunk; i < qint64(lastDiscarded.size()); ++i) {
-            if (lastDiscarded[size_t(i)] == '\n')
-                --lines;
-        }
-        lineStart = lineStartBeforeLastDrop;
-        for (qint64 i = inChunk - 1; i >= 0; --i) {
-            if (lastDiscarded[size_t(i)] == '\n') {
-                lineStart = chunkStart + i + 1;
-                break;
-            }
-        }
-        end = 0;
-    }
-    countLineFeeds(begin, std::min<qint64>(end, inputBuffer.size()), discardedBytes, lines, lineStart);
-    position.line = lines + 1;
-    position.column = int(offset - lineStart) + 1;
-    return position;
-}
-
-void VLMTextRtfReaderPrivate::clearTextOptionFlags(QTextDocument *doc)
-{
-    QTextOption option = doc->defaultTextOption();
-    option.setFlags(QTextOption::Flags());
-    doc->setDefaultTextOption(option);
-}
-
-// A page break after a block becomes a page break before the block after it;
-// one after the last block is dropped.
-void VLMTextRtfReaderPrivate::movePageBreaksToNextBlock(QTextDocument *doc)
-{
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    bool previousHadBreakAfter = false;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
-        const bool addedBefore = previousHadBreakAfter;
-        if (addedBefore)
-            policy |= QTextFormat::PageBreak_AlwaysBefore;
-        previousHadBreakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
-        policy &= ~QTextFormat::PageBreakFlags(QTextFormat::PageBreak_AlwaysAfter);
-        // Only blocks whose breaks change are written, through a cursor.
-        if (addedBefore || previousHadBreakAfter) {
-            format.setPageBreakPolicy(policy);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
-        }
-    }
-    cursor.endEditBlock();
+    firstErrorPosition = input.positionAt(stepStart);
 }

@@ -1,19 +1,17 @@
-// The input window over the device, the main loop and the control-word lexer.
+// The main loop and the control-word lexer.
 #include "codepages.h"
 #include "textrtfreader_p.h"
-
-#include <QIODevice>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 
 namespace {
 
 constexpr int LexingWindow = 64;
-constexpr int MaxReadSize = 1024;
 constexpr int MaxHexRun = 1024;
+// The longest character of any code page (GB18030 and UTF-8 take four bytes).
+constexpr int MaxCharacterBytes = 4;
 
 inline bool isLetter(char c)
 {
@@ -73,107 +71,18 @@ constexpr std::array<bool, 256> textRunEnds = [] {
 
 } // namespace
 
-// Reads one line of at most maxSize - 1 bytes onto the end of the buffer, as
-// QIODevice::readLine would. The line is peeked and then read in one piece:
-// readLine itself goes byte by byte on unbuffered devices such as QBuffer.
-bool VLMTextRtfReaderPrivate::appendChunk(qint64 maxSize)
-{
-    if (device->atEnd() || maxSize < 2)
-        return false;
-    const int oldSize = inputBuffer.size();
-    inputBuffer.resize(oldSize + int(maxSize - 1));
-    char *chunk = inputBuffer.data() + oldSize;
-    qint64 got = device->peek(chunk, maxSize - 1);
-    if (got > 0) {
-        if (const void *lineFeed = std::memchr(chunk, '\n', size_t(got)))
-            got = static_cast<const char *>(lineFeed) - chunk + 1;
-        got = device->read(chunk, got);
-    }
-    inputBuffer.resize(oldSize + int(std::max<qint64>(got, 0)));
-    return got > 0;
-}
-
-// The part of peekByte that asks the device for more input.
-char VLMTextRtfReaderPrivate::peekBeyondBuffer(qint64 index, bool *ok)
-{
-    if (index >= inputBuffer.size() && !device->atEnd())
-        appendChunk(std::min<qint64>(index - inputBuffer.size() + 256, MaxReadSize));
-    if (index >= 0 && index < inputBuffer.size()) {
-        if (ok)
-            *ok = true;
-        return inputBuffer.at(int(index));
-    }
-    if (ok)
-        *ok = false;
-    return '?';
-}
-
-// Counts the line feeds among length bytes that stand at absolute offset base,
-// and moves lineStart just past the last of them. Line feeds are rare in RTF,
-// so they are searched for rather than every byte being compared.
-void VLMTextRtfReaderPrivate::countLineFeeds(const char *data, qint64 length, qint64 base, int &lines,
-                                             qint64 &lineStart)
-{
-    const char *const end = data + std::max<qint64>(length, 0);
-    for (const char *lineFeed = data;
-         (lineFeed = static_cast<const char *>(std::memchr(lineFeed, '\n', size_t(end - lineFeed)))); ++lineFeed) {
-        ++lines;
-        lineStart = base + (lineFeed - data) + 1;
-    }
-}
-
-// Drops bytes from the front of the buffer, keeping what error positions need:
-// the line feeds among them and the latest chunk itself.
-void VLMTextRtfReaderPrivate::dropFront(int count)
-{
-    count = std::min(count, inputBuffer.size());
-    if (count <= 0)
-        return;
-    const char *data = inputBuffer.constData();
-    lineStartBeforeLastDrop = discardedLineStart;
-    countLineFeeds(data, count, discardedBytes, discardedLines, discardedLineStart);
-    const int kept = std::min<int>(count, int(lastDiscarded.size()));
-    std::memmove(lastDiscarded.data(), lastDiscarded.data() + kept, lastDiscarded.size() - size_t(kept));
-    std::memcpy(lastDiscarded.data() + (lastDiscarded.size() - size_t(kept)), data + count - kept, size_t(kept));
-    inputBuffer.remove(0, count);
-    discardedBytes += count;
-}
-
-// The part of skipBytes that drops bytes or reads on.
-void VLMTextRtfReaderPrivate::skipAndDiscard(qint64 n)
-{
-    qint64 target = readPosition + std::max<qint64>(n, 0);
-    // A skip past the buffer consumes the device too, a chunk at a time, so
-    // that memory stays bounded whatever the count.
-    while (target > inputBuffer.size()) {
-        const int held = inputBuffer.size();
-        dropFront(held);
-        target -= held;
-        readPosition = 0;
-        if (!appendChunk(MaxReadSize)) {
-            target = 0;
-            break;
-        }
-    }
-    readPosition = int(target);
-    if (readPosition > DiscardStep) {
-        dropFront(DiscardStep);
-        readPosition -= DiscardStep;
-    }
-}
-
 void VLMTextRtfReaderPrivate::runMainLoop()
 {
     bool ok = true;
     for (;;) {
-        const char c = peekByte(0, &ok);
+        const char c = input.peekByte(0, &ok);
         if (!ok)
             break;
-        stepStart = absolutePosition();
+        stepStart = input.absolutePosition();
         switch (c) {
         case '\r':
         case '\n':
-            skipBytes(1);
+            input.skipBytes(1);
             break;
         case '\\':
             noteError(readControlWord());
@@ -181,35 +90,35 @@ void VLMTextRtfReaderPrivate::runMainLoop()
         case '{':
             flushText();
             noteError(beginGroup());
-            skipBytes(1);
+            input.skipBytes(1);
             break;
         case '}':
             flushText();
             noteError(endGroup());
-            skipBytes(1);
+            input.skipBytes(1);
             break;
         default:
-            if (dataMode == HexMode) {
+            if (text.dataMode == HexMode) {
                 readHexRun();
                 break;
             }
-            if (c == ';' && (destination == Destination::ColourTable
-                             || destination == Destination::ExpandedColourTable)) {
-                pendingText += QLatin1Char(';');
-                skipBytes(1);
+            if (c == ';' && (groups.destination == Destination::ColourTable
+                             || groups.destination == Destination::ExpandedColourTable)) {
+                text.pendingText += QLatin1Char(';');
+                input.skipBytes(1);
                 flushText();
                 break;
             }
             {
                 // Take the whole run of plain bytes held in the buffer at once;
                 // each byte is the character with the same number.
-                const char *data = inputBuffer.constData();
-                int end = readPosition + 1;
-                const int held = inputBuffer.size();
+                const char *data = input.current();
+                const int held = input.held();
+                int end = 1;
                 while (end < held && !textRunEnds[uchar(data[end])])
                     ++end;
-                pendingText += QLatin1String(data + readPosition, end - readPosition);
-                skipBytes(end - readPosition);
+                text.pendingText += QLatin1String(data, end);
+                input.skipBytes(end);
             }
             break;
         }
@@ -217,7 +126,7 @@ void VLMTextRtfReaderPrivate::runMainLoop()
     // Text still pending when the input ends (a group left open, or text
     // after the last brace) is handed on rather than lost.
     flushText();
-    applyPendingBlockFormats();
+    writer.applyPendingBlock();
 }
 
 // One run of hexadecimal digits becomes object data; anything else in
@@ -226,27 +135,27 @@ int VLMTextRtfReaderPrivate::readHexRun()
 {
     int run = 0;
     bool ok = true;
-    while (run < MaxHexRun && isHexDigit(peekByte(run, &ok)) && ok)
+    while (run < MaxHexRun && isHexDigit(input.peekByte(run, &ok)) && ok)
         ++run;
     if (run == 0) {
-        skipBytes(1);
+        input.skipBytes(1);
         return NoError;
     }
-    objectData += QByteArray::fromHex(QByteArray::fromRawData(inputBuffer.constData() + readPosition, run));
-    skipBytes(run);
+    text.objectData += QByteArray::fromHex(QByteArray::fromRawData(input.current(), run));
+    input.skipBytes(run);
     return NoError;
 }
 
 int VLMTextRtfReaderPrivate::readControlWord()
 {
-    peekByte(LexingWindow);
-    const int window = std::min(inputBuffer.size() - readPosition, LexingWindow);
+    input.peekByte(LexingWindow);
+    const int window = std::min(input.held(), LexingWindow);
     if (window < 2) {
         flushText();
-        skipBytes(1);
+        input.skipBytes(1);
         return UnexpectedEndOfFile;
     }
-    const char *word = inputBuffer.constData() + readPosition;
+    const char *word = input.current();
     int taken = 2;
     bool hasParameter = false;
     qint32 parameter = 0;
@@ -258,10 +167,10 @@ int VLMTextRtfReaderPrivate::readControlWord()
             // Too long to be a word, or cut off by the end of the input: the
             // backslash and the letters are passed over.
             flushText();
-            skipBytes(1);
+            input.skipBytes(1);
             bool ok = true;
-            while (isLetter(peekByte(0, &ok)) && ok)
-                skipBytes(1);
+            while (isLetter(input.peekByte(0, &ok)) && ok)
+                input.skipBytes(1);
             return InvalidControlWord;
         }
         const int letters = taken;
@@ -281,14 +190,24 @@ int VLMTextRtfReaderPrivate::readControlWord()
         parameter = hasParameter ? qint32(negative ? 0u - value : value) : 0;
         const int id = lookupKeyword(word, letters);
         flushTextBefore(id);
-        skipBytes(taken);
+        input.skipBytes(taken);
         return dispatchKeyword(id, hasParameter, parameter);
     }
 
-    const int id = lookupKeyword(word, 2);
+    // A backslash before a line end ends the paragraph whichever convention
+    // the line end follows: CR alone, CR LF (whose LF is then a raw line
+    // end, dropped) or LF.
+    const int id = word[1] == '\r' ? int(Keyword::LineFeedParagraph) : lookupKeyword(word, 2);
     flushTextBefore(id);
-    skipBytes(taken);
+    input.skipBytes(taken);
     return dispatchKeyword(id, false, 0);
+}
+
+// Words whose whole effect is to append characters to the pending text.
+static bool onlyAddsCharacters(Keyword id)
+{
+    return id == Keyword::U || id == Keyword::HexEscape
+        || keywordEffect(id).kind == KeywordEffectKind::InsertsCharacter;
 }
 
 // Pending text is flushed before every control word. Body text may wait
@@ -296,24 +215,25 @@ int VLMTextRtfReaderPrivate::readControlWord()
 // they change no format, so one insertion of the whole run reads the same.
 void VLMTextRtfReaderPrivate::flushTextBefore(int identifier)
 {
+    const Destination destination = groups.destination;
     const bool bodyText = destination == Destination::BodyText || destination == Destination::FieldResult;
-    if (bodyText && skipCounter == 0 && identifier >= 0 && onlyAddsCharacters(Keyword(identifier)))
+    if (bodyText && !groups.skipping() && identifier >= 0 && onlyAddsCharacters(Keyword(identifier)))
         return;
     flushText();
 }
 
-int VLMTextRtfReaderPrivate::handleTokenizerKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMTextRtfReaderPrivate::handleTokenizerKeyword(const VLMRtfWord &word)
 {
-    switch (id) {
+    switch (word.id) {
     case Keyword::Uc:
-        unicodeSkipCount = hasParameter ? parameter : 0;
+        text.unicodeSkipCount = word.hasParameter ? word.parameter : 0;
         return NoError;
     case Keyword::U:
-        return readUnicodeCharacter(hasParameter, parameter);
+        return readUnicodeCharacter(word.hasParameter, word.parameter);
     case Keyword::HexEscape:
         return readHexEscape();
     case Keyword::Bin:
-        return readBinaryData(parameter, true);
+        return readBinaryData(word.parameter, true);
     default:
         return AssertionError;
     }
@@ -324,15 +244,15 @@ int VLMTextRtfReaderPrivate::handleTokenizerKeyword(Keyword id, bool hasParamete
 // "{\uc2\u228\'e8a}") would otherwise take the group's end with it.
 int VLMTextRtfReaderPrivate::readUnicodeCharacter(bool hasParameter, int parameter)
 {
-    pendingText += hasParameter ? QChar(ushort(quint32(parameter) & 0xFFFFu)) : QChar(QLatin1Char('?'));
-    const qint64 count = std::max(unicodeSkipCount, 0);
-    const char b0 = peekByte(0);
-    const char b1 = peekByte(1);
+    text.pendingText += hasParameter ? QChar(ushort(quint32(parameter) & 0xFFFFu)) : QChar(QLatin1Char('?'));
+    const qint64 count = std::max(text.unicodeSkipCount, 0);
+    const char b0 = input.peekByte(0);
+    const char b1 = input.peekByte(1);
     if (b0 == '\\' && b1 == '\'') {
         skipFallback(4 * count);
-    } else if (b0 == '\r' && b1 == '\n' && peekByte(2) == '\\' && peekByte(3) == '\'') {
+    } else if (b0 == '\r' && b1 == '\n' && input.peekByte(2) == '\\' && input.peekByte(3) == '\'') {
         skipFallback(2 + 4 * count);
-    } else if ((b0 == '\r' || b0 == '\n') && b1 == '\\' && peekByte(2) == '\'') {
+    } else if ((b0 == '\r' || b0 == '\n') && b1 == '\\' && input.peekByte(2) == '\'') {
         skipFallback(1 + 4 * count);
     } else {
         skipFallback(count);
@@ -344,36 +264,86 @@ void VLMTextRtfReaderPrivate::skipFallback(qint64 bytes)
 {
     bool ok = true;
     for (; bytes > 0; --bytes) {
-        const char c = peekByte(0, &ok);
+        const char c = input.peekByte(0, &ok);
         if (!ok || c == '{' || c == '}')
             return;
-        skipBytes(1);
+        input.skipBytes(1);
     }
 }
 
-// \'hh, decoded in the current font's code page or else the document's.
+// \'hh, decoded in the current font's code page or else the document's. In
+// a multi-byte code page a lead byte takes the bytes that complete its
+// character from the escapes after it, or from the plain byte right after
+// it: writers escape only the bytes above ASCII, so "\'83A" is one
+// katakana. A byte that does not belong to the character is left for the
+// next one: a byte that is a whole character by itself (half-width
+// katakana, control bytes in list level texts) is never paired, and plain
+// text is taken only when it completes a valid character.
 int VLMTextRtfReaderPrivate::readHexEscape()
 {
-    const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
-    const int maxBytes = std::min(VLMCodePages::maxCharSize(codePage), 2);
-    char bytes[2];
-    int count = 0;
-    while (count < maxBytes) {
+    const int codePage = text.codePage();
+    bool firstOk = false;
+    bool secondOk = false;
+    const char first = input.peekByte(0, &firstOk);
+    const char second = firstOk ? input.peekByte(1, &secondOk) : '\0';
+    const int value = escapedByteValue(first, second);
+    input.skipBytes(2);
+    if (!firstOk || !secondOk || value < 0)
+        return InvalidParameter;
+
+    char bytes[MaxCharacterBytes] = {char(value)};
+    int count = 1;
+    int escaped = 1;  // bytes before the first plain one
+    qint64 extent[MaxCharacterBytes] = {0};  // input bytes taken with the first count bytes
+    VLMCodePages::Sequence sequence{1, true};
+    if (VLMCodePages::maxCharSize(codePage) > 1)
+        sequence = VLMCodePages::firstCharacter(bytes, 1, codePage);
+    while (sequence.length == 0 && count < MaxCharacterBytes) {
+        int width = 0;
+        const int next = continuationByte(extent[count - 1], width);
+        if (next < 0)
+            break;
+        if (width == 4 && escaped == count)
+            ++escaped;
+        bytes[count] = char(next);
+        extent[count] = extent[count - 1] + width;
+        ++count;
+        sequence = VLMCodePages::firstCharacter(bytes, count, codePage);
+    }
+    // A character that is cut off or invalid takes the escapes it was given
+    // and decodes to the default character; plain text stays text.
+    int used = sequence.length == 0 ? count : sequence.length;
+    if (!sequence.valid)
+        used = std::min(used, escaped);
+    input.skipBytes(extent[used - 1]);
+    text.pendingText += VLMCodePages::decode(bytes, used, codePage);
+    return NoError;
+}
+
+// The byte at offset (from the read position) that may continue a character:
+// an escape, or a plain byte that is not RTF syntax or a line end. -1 when
+// there is none; width is how many input bytes it takes.
+int VLMTextRtfReaderPrivate::continuationByte(qint64 offset, int &width)
+{
+    bool ok = false;
+    const char c = input.peekByte(offset, &ok);
+    if (!ok)
+        return -1;
+    if (c == '\\') {
         bool firstOk = false;
         bool secondOk = false;
-        const char first = peekByte(0, &firstOk);
-        const char second = firstOk ? peekByte(1, &secondOk) : '\0';
-        const int value = escapedByteValue(first, second);
-        skipBytes(2);
-        if (!firstOk || !secondOk || value < 0)
-            return InvalidParameter;
-        bytes[count++] = char(value);
-        if (count >= maxBytes || peekByte(0) != '\\' || peekByte(1) != '\'')
-            break;
-        skipBytes(2);
+        if (input.peekByte(offset + 1) != '\'')
+            return -1;
+        const char high = input.peekByte(offset + 2, &firstOk);
+        const char low = firstOk ? input.peekByte(offset + 3, &secondOk) : '\0';
+        const int value = firstOk && secondOk ? escapedByteValue(high, low) : -1;
+        width = 4;
+        return value;
     }
-    pendingText += VLMCodePages::decodeChar(bytes, count, codePage);
-    return NoError;
+    if (c == '{' || c == '}' || c == '\r' || c == '\n')
+        return -1;
+    width = 1;
+    return uchar(c);
 }
 
 // \bin N: the next N bytes are raw object data. The device is read on until
@@ -384,18 +354,5 @@ int VLMTextRtfReaderPrivate::readBinaryData(int count, bool keep)
 {
     if (count <= 0)
         return NoError;
-    const qint64 needed = qint64(readPosition) + count + 1;
-    while (inputBuffer.size() < needed && !device->atEnd()) {
-        const qint64 missing = needed - inputBuffer.size();
-        const QByteArray more = device->read(std::min<qint64>(missing, 1 << 20));
-        if (more.isEmpty())
-            break;
-        inputBuffer += more;
-    }
-    if (inputBuffer.size() < needed)
-        return InvalidParameter;
-    if (keep)
-        objectData = inputBuffer.mid(readPosition, count);
-    skipBytes(count);
-    return NoError;
+    return input.takeBinary(count, keep ? &text.objectData : nullptr) ? NoError : InvalidParameter;
 }

@@ -8,6 +8,7 @@ packages=(
     qtbase5-dev
     libicu-dev
     libpoppler-qt5-dev
+    zlib1g-dev
     libwmf-dev libemf2svg-dev libqt5svg5-dev
     fonts-dejavu-core fonts-liberation2
     clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -14,6 +15,8 @@ private slots:
     void run_data();
     void run();
     void unreadableFile();
+    void quiet_data();
+    void quiet();
 
 private:
     QTemporaryDir dir;
@@ -37,6 +40,15 @@ void TestChecker::initTestCase()
     write(QStringLiteral("empty.rtf"), QByteArray());
     write(QStringLiteral("open.rtf"), "{\\rtf1 never closed");
     write(QStringLiteral("control.rtf"), "{\\rtf1 a\x85z}");
+    // A PNG where JPEG is announced: the JPEG decoder complains before the
+    // picture is recognised as PNG.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    write(QStringLiteral("mislabelled.rtf"), "{\\rtf1 {\\pict\\jpegblip " + png.toHex() + "}x}");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rtf")));
 }
 
@@ -81,6 +93,44 @@ void TestChecker::run()
     QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
     QCOMPARE(checker.readAllStandardOutput(), output);
     QCOMPARE(checker.exitCode(), status);
+}
+
+// Nothing but the verdict: Qt's own messages (XDG_RUNTIME_DIR not set) and
+// the decoders' stay off stderr, unless logging rules ask for them.
+void TestChecker::quiet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("rules");  // QT_LOGGING_RULES, none when empty
+    QTest::addColumn<QByteArray>("expected");  // on stderr, nothing when empty
+
+    QTest::newRow("ordinary file") << "good.rtf" << QString() << QByteArray();
+    QTest::newRow("decoder warning") << "mislabelled.rtf" << QString() << QByteArray();
+    QTest::newRow("rules bring the decoder's warning back")
+        << "mislabelled.rtf" << "*.warning=true" << QByteArray("Not a JPEG file");
+    QTest::newRow("rules bring Qt's warning back")
+        << "good.rtf" << "qt.*.warning=true\ndefault.warning=true" << QByteArray("XDG_RUNTIME_DIR");
+}
+
+void TestChecker::quiet()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, rules);
+    QFETCH(QByteArray, expected);
+    QProcess checker;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!rules.isEmpty())
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
+    checker.setProcessEnvironment(environment);
+    checker.start(QStringLiteral(RTFCHECK_PATH), {dir.filePath(file)});
+    QVERIFY(checker.waitForFinished(60000));
+    QCOMPARE(checker.readAllStandardOutput(), QByteArray("Success"));
+    const QByteArray errors = checker.readAllStandardError();
+    if (expected.isEmpty())
+        QCOMPARE(errors, QByteArray());
+    else
+        QVERIFY2(errors.contains(expected), errors.constData());
 }
 
 // Root reads every file, so the case only exists for other users.

@@ -4,10 +4,13 @@
 #include "rtftest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 #include <deque>
@@ -79,6 +82,53 @@ QHash<QString, Outcome> runChecker(const QStringList &files)
     return outcomes;
 }
 
+QByteArray readCorpusFile(const QString &file)
+{
+    QFile input(QDir(corpusDir()).filePath(file));
+    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+}
+
+bool hasTables(const QByteArray &bytes)
+{
+    static const QRegularExpression tableWord(QStringLiteral("\\\\(?:cell|row|intbl|itap|nestcell|nestrow)(?![a-zA-Z])"));
+    return tableWord.match(QString::fromLatin1(bytes)).hasMatch();
+}
+
+// The same file with its tables taken apart: the words that open tables
+// (\itap0 opens none) become spaces, since text after them goes into a
+// cell, apart from the text before (an empty group keeps a control word
+// from taking the space as its end), and every cell or row end becomes a
+// paragraph end. Each cell's text is then read as a paragraph of the body,
+// decoded as in the file.
+QByteArray withoutTables(const QByteArray &bytes)
+{
+    static const QRegularExpression opening(QStringLiteral(
+        "\\\\(?:intbl|itap(?!0(?![0-9]))|cellx|trgaph|clmrg|clvmrg|clshdrawnil|clcbpat)(?![a-zA-Z])(?:-?[0-9]+)? ?"));
+    static const QRegularExpression ending(QStringLiteral("\\\\(?:cell|nestcell|row|nestrow)(?![a-zA-Z])(?:-?[0-9]+)? ?"));
+    QString text = QString::fromLatin1(bytes);
+    text.replace(opening, QStringLiteral("{} "));
+    text.replace(ending, QStringLiteral("\\par "));
+    return text.toLatin1();
+}
+
+// Runs of three or more letters or digits.
+QSet<QString> wordsOf(const QString &text)
+{
+    QSet<QString> words;
+    int start = -1;
+    for (int i = 0; i <= text.size(); ++i) {
+        const bool inWord = i < text.size() && text.at(i).isLetterOrNumber();
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            if (i - start >= 3)
+                words.insert(text.mid(start, i - start));
+            start = -1;
+        }
+    }
+    return words;
+}
+
 } // namespace
 
 class TestCorpus : public QObject
@@ -88,6 +138,8 @@ private slots:
     void initTestCase();
     void corpus_data();
     void corpus();
+    void cellTextIsKept_data();
+    void cellTextIsKept();
     void cleanupTestCase();
 
 private:
@@ -118,6 +170,7 @@ void TestCorpus::corpus()
     QVERIFY2(outcome.exitStatus == QProcess::NormalExit, "the checker crashed");
     QVERIFY2(!outcome.errors.contains("runtime error:") && !outcome.errors.contains("Sanitizer"),
              outcome.errors.constData());
+    QVERIFY2(outcome.errors.isEmpty(), outcome.errors.constData());  // the checker says nothing else
     QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 5,
              qPrintable(QStringLiteral("exit status %1: %2").arg(outcome.exitCode).arg(QString::fromUtf8(outcome.output))));
     if (outcome.exitCode == 0) {
@@ -128,6 +181,32 @@ void TestCorpus::corpus()
     const QString line = file + QStringLiteral(": ") + QString::fromUtf8(outcome.output);
     rejected << line;
     qInfo("rejected: %s", qPrintable(line));
+}
+
+void TestCorpus::cellTextIsKept_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : corpusFiles()) {
+        if (hasTables(readCorpusFile(file)))
+            QTest::newRow(qPrintable(file)) << file;
+    }
+}
+
+// Every word of a file's tables is in the document: read with its tables
+// taken apart, the file gives no word that the read with tables lacks.
+void TestCorpus::cellTextIsKept()
+{
+    QFETCH(QString, file);
+    const QByteArray bytes = readCorpusFile(file);
+    const RtfResult withTables = readRtf(bytes);
+    const RtfResult flat = readRtf(withoutTables(bytes));
+    QSet<QString> missing = wordsOf(flat.document->toPlainText());
+    missing.subtract(wordsOf(withTables.document->toPlainText()));
+    QStringList sample = missing.values();
+    sample.sort();
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 words lost: %2")
+                                               .arg(missing.size())
+                                               .arg(sample.mid(0, 12).join(QLatin1Char(' ')))));
 }
 
 void TestCorpus::cleanupTestCase()

@@ -11,16 +11,17 @@ class TestDispatch : public QObject
 private slots:
     void keywordTable();
     void unknownIdentifierIsAnAssertionError();
+    void everyKeywordHasItsEffect();
     void dispatch_data();
     void dispatch();
 };
 
-// Every one of the 290 keywords maps back to its own identifier, and lookups
+// Every one of the 293 keywords maps back to its own identifier, and lookups
 // match bytes exactly.
 void TestDispatch::keywordTable()
 {
     const char *const words[] = {
-#define VLM_TEST_KEYWORD_BYTES(bytes, id, owner) bytes,
+#define VLM_TEST_KEYWORD_BYTES(bytes, id, owner, effect) bytes,
         VLM_RTF_KEYWORDS(VLM_TEST_KEYWORD_BYTES)
 #undef VLM_TEST_KEYWORD_BYTES
     };
@@ -30,7 +31,7 @@ void TestDispatch::keywordTable()
         QVERIFY2(distinct.insert(word).second, word.c_str());
         QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword(word.data(), int(word.size())), i);
     }
-    QCOMPARE(int(distinct.size()), 290);
+    QCOMPARE(int(distinct.size()), 293);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\PAR", 4), -1);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\pa", 3), -1);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\\n", 2), int(Keyword::LineFeedParagraph));
@@ -42,6 +43,33 @@ void TestDispatch::unknownIdentifierIsAnAssertionError()
     QCOMPARE(reader.handleControlWord(int(Keyword::Count), false, 0), 6);
     QCOMPARE(reader.handleControlWord(-1, true, 3), 6);
     QCOMPARE(reader.handleControlWord(int(Keyword::Rtf), true, 1), 0);
+}
+
+// Every word, with and without a parameter, in the body and in the
+// destinations that give words another owner, reaches code that knows it:
+// a word whose effect is neither data nor handled would be an assertion
+// error.
+void TestDispatch::everyKeywordHasItsEffect()
+{
+    const char *const words[] = {
+#define VLM_TEST_KEYWORD_BYTES(bytes, id, owner, effect) bytes,
+        VLM_RTF_KEYWORDS(VLM_TEST_KEYWORD_BYTES)
+#undef VLM_TEST_KEYWORD_BYTES
+    };
+    const QByteArray contexts[] = {"%1 x", "%1 1 x", "{\\listtable{\\list\\listlevel %1 x}}",
+                                   "{\\stylesheet{%1 2 Name;}}", "{\\fonttbl{%1 1 F;}}"};
+    for (int i = 0; i < int(Keyword::Count); ++i) {
+        QByteArray word(words[i]);
+        // "\'" takes two hex digits, "\bin" raw bytes: both are read by the lexer.
+        if (word == "\\'" || word == "\\bin")
+            continue;
+        for (const QByteArray &context : contexts) {
+            QByteArray body = context;
+            body.replace("%1", word);
+            const RtfResult result = readRtf("{\\rtf1 " + body + "}");
+            QVERIFY2(result.ok, (body + ": " + result.message.toUtf8()).constData());
+        }
+    }
 }
 
 void TestDispatch::dispatch_data()

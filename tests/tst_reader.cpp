@@ -14,6 +14,8 @@ private slots:
     void errors();
     void plainTextInput_data();
     void plainTextInput();
+    void whiteSpaceBeforeRtf_data();
+    void whiteSpaceBeforeRtf();
     void nullDocument();
     void deviceThatCannotOpen();
     void closedDeviceIsOpened();
@@ -85,6 +87,32 @@ void TestReader::plainTextInput_data()
     QTest::newRow("only the first line is read") << QByteArray("first line\nsecond\nthird") << QStringLiteral("first line\n");
     QTest::newRow("rtf marker is case-sensitive") << QByteArray("{\\RTF1 x}") << QStringLiteral("{\\RTF1 x}");
     QTest::newRow("long line stops at 255 bytes") << QByteArray(400, 'a') << QString(255, QLatin1Char('a'));
+    QTest::newRow("brace and line end without rtf") << QByteArray("{\n\n\\RTF1 x}") << QStringLiteral("{\n");
+    QTest::newRow("white space without end before rtf")
+        << QByteArray("{" + QByteArray(5000, ' ') + "\\rtf1 x}") << QString(QLatin1Char('{') + QString(254, QLatin1Char(' ')));
+}
+
+// Writers may put spaces or line ends between the opening brace and \rtf;
+// the file is still RTF, and the white space is not text.
+void TestReader::whiteSpaceBeforeRtf_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a space") << QByteArray("{ \\rtf1 Hello}") << QStringLiteral("Hello");
+    QTest::newRow("CR LF") << QByteArray("{\r\n\\rtf1 Hello}") << QStringLiteral("Hello");
+    QTest::newRow("lines of white space") << QByteArray("{\n \t\r\n\n\\rtf1\\ansi Hello\\par}") << QStringLiteral("Hello\n");
+    QTest::newRow("a long line of white space")
+        << QByteArray("{" + QByteArray(1000, ' ') + "\\rtf1 Hello}") << QStringLiteral("Hello");
+}
+
+void TestReader::whiteSpaceBeforeRtf()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, text);
+    const RtfResult result = readRtf(input);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.text(), text);
 }
 
 void TestReader::plainTextInput()

@@ -1,7 +1,8 @@
 // Special characters, code pages and the invalid-character filter.
+#include "readerharness.h"
 #include "rtftest.h"
 #include "rtf/codepages.h"
-#include "rtf/textrtfreader_p.h"
+#include "rtf/documentwriter.h"
 
 #include <new>
 
@@ -15,7 +16,9 @@ private slots:
     void invalidCharacters();
     void codePageService_data();
     void codePageService();
-    void unavailableCodePage();
+    void codePagesDoNotDependOnHistory_data();
+    void codePagesDoNotDependOnHistory();
+    void levelTextInADoubleBytePage();
     void emptyBlockUnderAReplacedCursor();
 };
 
@@ -36,6 +39,26 @@ void TestTextInsertion::characters_data()
     QTest::newRow("lone lead byte gives the default character") << QByteArray("\\ansicpg932\\'82 x") << QStringLiteral(u"\u30FB x");
     QTest::newRow("C1 code point of a single-byte page is filtered") << QByteArray("\\ansicpg1251\\'98") << QStringLiteral(u"\uFFFD");
     QTest::newRow("ansicpg applies to escapes after it") << QByteArray("\\'e0\\ansicpg1251\\'e0") << QStringLiteral(u"\u00E0\u0430");
+    QTest::newRow("pc is code page 437") << QByteArray("\\pc \\'f1\\'f2\\'f3") << QStringLiteral(u"\u00B1\u2265\u2264");
+    QTest::newRow("pca is code page 850") << QByteArray("\\pca \\'f1\\'f2\\'f3") << QStringLiteral(u"\u00B1\u2017\u00BE");
+    QTest::newRow("mac is Mac Roman") << QByteArray("\\mac \\'8e\\'a5") << QStringLiteral(u"\u00E9\u2022");
+    QTest::newRow("ansicpg after pc wins") << QByteArray("\\pc\\ansicpg1251\\'e0") << QStringLiteral(u"\u0430");
+
+    // Fonts whose character set has no converter of its own.
+    QTest::newRow("symbol font bytes are private-use glyphs")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a\\'c5b\\'00") << QStringLiteral(u"a\uF0C5b\uF000");
+    QTest::newRow("default character set is the document's code page")
+        << QByteArray("\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 X;}}\\f0\\'e0") << QStringLiteral(u"\u0430");
+    QTest::newRow("Mac Japanese through Windows Japanese")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset78 X;}}\\f0\\'82\\'a0\\'b1") << QStringLiteral(u"\u3042\uFF71");
+    QTest::newRow("Mac Traditional Chinese through Windows")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset81 X;}}\\f0\\'a4\\'40") << QStringLiteral(u"\u4E00");
+    QTest::newRow("Mac Korean through Windows")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset79 X;}}\\f0\\'b0\\'a1") << QStringLiteral(u"\uAC00");
+    QTest::newRow("Mac Simplified Chinese through Windows")
+        << QByteArray("{\\fonttbl{\\f0\\fcharset80 X;}}\\f0\\'b0\\'a1") << QStringLiteral(u"\u554A");
+    QTest::newRow("a page without converter gives its default character")
+        << QByteArray("\\ansicpg99999 a\\'c5\\'82\\'a0b") << QStringLiteral("a???b");
 }
 
 void TestTextInsertion::characters()
@@ -100,6 +123,9 @@ void TestTextInsertion::codePageService_data()
     QTest::newRow("950 first hanzi") << 950 << QByteArray("\xa4\x40") << 2 << 0x4E00;
     QTest::newRow("874 ko kai") << 874 << QByteArray("\xa1") << 1 << 0x0E01;
     QTest::newRow("10000 mac e acute") << 10000 << QByteArray("\x8e") << 1 << 0x00E9;
+    QTest::newRow("10001 through 932") << 10001 << QByteArray("\x82\xa0") << 2 << 0x3042;
+    QTest::newRow("42 symbol") << 42 << QByteArray("\xb7") << 1 << 0xF0B7;
+    QTest::newRow("missing page") << 99999 << QByteArray("\xe0") << 1 << int('?');
 }
 
 void TestTextInsertion::codePageService()
@@ -112,48 +138,72 @@ void TestTextInsertion::codePageService()
     QCOMPARE(int(VLMCodePages::decodeChar(bytes, codePage).unicode()), character);
 }
 
-// A code page that cannot be had keeps the information of the last one that
-// could: its size decides how many bytes are collected, and decoding fails.
-void TestTextInsertion::unavailableCodePage()
+// What a code page gives depends on that page alone: a page that cannot be
+// had once gave the size and the default character of the page read before
+// it, so one file read differently after another.
+void TestTextInsertion::codePagesDoNotDependOnHistory_data()
 {
-    QVERIFY(!VLMCodePages::isAvailable(99999));
-    QCOMPARE(VLMCodePages::maxCharSize(1251), 1);
-    QCOMPARE(VLMCodePages::maxCharSize(99999), 1);
-    QCOMPARE(VLMCodePages::decodeChar("\xe0", 99999), QChar(QLatin1Char('?')));
+    QTest::addColumn<QByteArray>("before");
 
-    const RtfResult result = readRtf("{\\rtf1\\ansicpg932\\'82\\'a0\\ansicpg99999\\'82\\'a0}");
-    QVERIFY(result.ok);
-    QCOMPARE(result.text(), QStringLiteral(u"\u3042\u30FB"));
+    QTest::newRow("nothing before") << QByteArray();
+    QTest::newRow("after a double-byte page") << QByteArray("{\\rtf1\\ansicpg932\\'82\\'a0}");
+    QTest::newRow("after a single-byte page") << QByteArray("{\\rtf1\\ansicpg1251\\'e0}");
+    QTest::newRow("after a missing page") << QByteArray("{\\rtf1\\ansicpg99999\\'e0}");
 }
 
-// After an insertion the reader knows its block holds text for as long as the
-// cursor stays put. A cursor replaced by a new one built at the same address,
-// standing at the same position in another document, must not inherit that.
+void TestTextInsertion::codePagesDoNotDependOnHistory()
+{
+    QFETCH(QByteArray, before);
+    if (!before.isEmpty())
+        QVERIFY(readRtf(before).ok);
+    const RtfResult result = readRtf(
+        "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset2 Symbol;}{\\f1\\fnil\\fcharset238 Dlg;}}"
+        "\\pard{\\f0\\'c5}{\\f1\\'c5}\\ansicpg99999\\'82\\'a0\\par}");
+    QVERIFY(result.ok);
+    QCOMPARE(result.text(), QStringLiteral(u"\uF0C5\u0139??\n"));
+    QVERIFY(!VLMCodePages::isAvailable(99999));
+    QCOMPARE(VLMCodePages::maxCharSize(99999), 1);
+}
+
+// List level texts hold their placeholders as escaped control bytes, which
+// no code page pairs with the byte after them.
+void TestTextInsertion::levelTextInADoubleBytePage()
+{
+    ReaderHarness reader;
+    QCOMPARE(reader.read("{\\rtf1\\ansicpg950{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+                         "\\listid1}}}"),
+             0);
+    QCOMPARE(reader.lists.listTable.size(), 1);
+    QCOMPARE(reader.lists.listTable.first().levels.size(), 1);
+    QCOMPARE(reader.lists.listTable.first().levels.first().text, QStringLiteral("%0."));
+}
+
+// After an insertion the writer knows its block holds text for as long as
+// the cursor stays put. A new cursor, even one built where a freed cursor
+// stood, standing at the same position in another document, must not inherit
+// that.
 void TestTextInsertion::emptyBlockUnderAReplacedCursor()
 {
-    VLMTextRtfReaderPrivate reader(nullptr);
+    QTextDocument main;
     QTextDocument first;
     QTextDocument second;
-    alignas(QTextCursor) unsigned char storage[sizeof(QTextCursor)];
+    VLMRtfDocumentWriter writer;
+    writer.begin(&main);
 
-    QTextCursor *cursor = new (storage) QTextCursor(&first);
-    reader.setCursor(cursor);
-    reader.pendingText = QStringLiteral("ab");
-    reader.insertBodyText();
-    reader.pendingText.clear();
-    cursor->~QTextCursor();
+    writer.openCell(&first);
+    writer.insertText(QStringLiteral("ab"), QTextCharFormat());
+    writer.closeCell();
 
-    cursor = new (storage) QTextCursor(&second);
-    reader.setCursor(cursor);
-    cursor->insertBlock();
-    cursor->insertBlock();
-    QCOMPARE(cursor->position(), 2);
-    reader.paragraphFormat.setAlignment(Qt::AlignHCenter);
-    reader.pendingText = QStringLiteral("x");
-    reader.insertBodyText();
-    reader.setCursor(nullptr);
-    cursor->~QTextCursor();
+    writer.openCell(&second);
+    writer.insertBlock();
+    writer.insertBlock();
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    writer.formatEmptyBlock(QTextCharFormat(), centred);
+    writer.insertText(QStringLiteral("x"), QTextCharFormat());
+    writer.end();
 
+    QCOMPARE(second.blockCount(), 3);
     QCOMPARE(second.lastBlock().text(), QStringLiteral("x"));
     QCOMPARE(second.lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
 }

@@ -49,14 +49,23 @@ void TestTokenizer::lexing_data()
     row("hex escapes in an ICU single-byte page", "\\ansicpg1251\\'e0\\'ff\\'e0\\'98",
         QStringLiteral(u"\u0430\u044F\u0430\uFFFD"));
     row("hex escape pair in a double-byte page", "\\ansicpg932\\'82\\'a0\\'41", QStringLiteral(u"\u3042A"));
-    row("lead byte alone in a double-byte page", "\\ansicpg932\\'82x", QStringLiteral(u"\u30FBx"));
+    row("lead byte alone in a double-byte page", "\\ansicpg932\\'82{x}", QStringLiteral(u"\u30FBx"));
+    row("plain trail byte after an escaped lead byte", "\\ansicpg932 x\\'83Ay", QStringLiteral(u"x\u30A2y"));
+    row("plain byte that makes no character stays text", "\\ansicpg932\\'82Ax", QStringLiteral(u"\u30FBAx"));
+    row("escape that cannot be a trail byte is a character", "\\ansicpg932\\'82\\'31", QStringLiteral(u"\u30FB1"));
+    row("half-width katakana are single bytes", "\\ansicpg932\\'b1\\'b2\\'b3\\'82\\'a0",
+        QStringLiteral(u"\uFF71\uFF72\uFF73\u3042"));
+    row("a byte below the lead bytes is never paired", "\\ansicpg950\\'02\\'00.", QString(QChar(2)) + QChar(0) + QLatin1Char('.'));
+    row("four-byte character of GB18030", "\\ansicpg54936\\'95\\'32\\'82\\'36", QStringLiteral(u"\U00020000"));
+    row("three-byte character of UTF-8", "\\ansicpg65001\\'e2\\'80\\'9cx", QStringLiteral(u"\u201Cx"));
+    row("a character cut off by plain text leaves the text", "\\ansicpg65001\\'e2\\'80xy", QStringLiteral("?xy"));
     row("raw byte is Latin-1 whatever the code page", "\\ansicpg1251 \xe9", QStringLiteral(u"\u00E9"));
     row("bin takes raw bytes", "a\\bin3 {\\}b", QStringLiteral("ab"));
     row("bin zero does nothing", "a\\bin0 b", QStringLiteral("ab"));
     row("bin negative does nothing", "a\\bin-5 b", QStringLiteral("ab"));
     row("bin beyond the input is code 9", "a\\bin99 b", QStringLiteral("ab"), false);
     row("parameter overflow wraps", "\\uc4294967297 \\u233 ab", QStringLiteral(u"\u00E9b"));
-    row("unknown symbol consumes its byte", "a\\|b\\\rc", QStringLiteral("abc"));
+    row("unknown symbol consumes its byte", "a\\|bc", QStringLiteral("abc"));
     row("a short fallback never takes the group's end", "{\\uc2\\u228\\'e8a}b", QStringLiteral(u"\u00E4b"));
     row("fallback stops at an opening brace", "\\uc3\\u228 a{b}", QStringLiteral(u"\u00E4b"));
     row("bin data in a skipped group is passed over", "{\\*\\unknown\\bin4 }{\\ }x", QStringLiteral("x"));
@@ -142,6 +151,17 @@ void TestTokenizer::errorPositionAfterDiscards_data()
                 QTest::newRow(tag.constData()) << rtf << offset;
             }
         }
+    }
+    // A \bin run far larger than the window is dropped in one piece; the line
+    // feeds among its bytes still count.
+    for (const int size : {1025, 5000, 1 << 20}) {
+        QByteArray data(size, 'b');
+        for (int i = 7; i < size; i += 97)
+            data[i] = '\n';
+        QByteArray rtf = "{\\rtf1 x{\\*\\blob\\bin" + QByteArray::number(size) + ' ' + data + "}\r\nab" + "{}{}{}";
+        const qint64 offset = rtf.size() + 1;
+        rtf += "}}";
+        QTest::addRow("extra brace after bin data of %d bytes", size) << rtf << offset;
     }
 }
 

@@ -1,7 +1,10 @@
 // Character formatting of the text being read.
+#include "characterformat.h"
+
 #include "../formatproperties.h"
+#include "../textstate.h"
 #include "fontresolver.h"
-#include "../textrtfreader_p.h"
+#include "fonttable.h"
 
 #include <QBrush>
 #include <QPen>
@@ -158,64 +161,65 @@ QTextCharFormat plainFormat(const QTextCharFormat &current, const QTextCharForma
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfCharacterFormat::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    if (id == Keyword::Plain) {
+    if (word.id == Keyword::Plain) {
         // Escapes are decoded in the document's code page again.
-        currentFontNumber = defaultFontNumber;
-        fontCodePage = -1;
+        context.fonts.selectDefaultNumber();
+        context.text.fontCodePage = -1;
     }
     // The format a word gives depends only on the format before it, the word
     // and the tables it reads, so a word met before on the same format is
     // replayed.
-    charFormatCache.setContext(colourTable, defaultCharFormat);
-    if (charFormatCache.replay(charFormat, int(id), hasParameter, parameter))
+    charFormatCache.setContext(context.colours, defaultCharFormat);
+    if (charFormatCache.replay(charFormat, int(word.id), word.hasParameter, word.parameter))
         return NoError;
-    applyCharacterFormatKeyword(id, hasParameter, parameter);
+    apply(word, context.colours);
     charFormatCache.noteResult(charFormat);
     return NoError;
 }
 
-void VLMTextRtfReaderPrivate::applyCharacterFormatKeyword(Keyword id, bool hasParameter, int parameter)
+// Words of one shape set a property from the keyword list's data; the rest
+// are written out.
+void VLMRtfCharacterFormat::apply(const VLMRtfWord &word, const QVector<QColor> &colourTable)
 {
-    const bool on = isOn(hasParameter, parameter);
-    const int number = hasParameter ? parameter : 0;
+    const bool on = word.isOn();
+    const int number = word.hasParameter ? word.parameter : 0;
+    const KeywordEffect &effect = word.effect;
 
-    switch (id) {
+    switch (effect.kind) {
+    case KeywordEffectKind::SetsInt:
+        charFormat.setProperty(effect.key, effect.value);
+        return;
+    case KeywordEffectKind::SetsBool:
+        charFormat.setProperty(effect.key, true);
+        return;
+    case KeywordEffectKind::SwitchesInt:
+        charFormat.setProperty(effect.key, on ? effect.value : effect.offValue);
+        return;
+    case KeywordEffectKind::SwitchesBool:
+        charFormat.setProperty(effect.key, on);
+        return;
+    case KeywordEffectKind::ClearsProperty:
+        charFormat.clearProperty(effect.key);
+        return;
+    case KeywordEffectKind::SetsNumber:
+        charFormat.setProperty(effect.key, number);
+        return;
+    default:
+        break;
+    }
+
+    switch (word.id) {
     case Keyword::Plain:
         charFormat = plainFormat(charFormat, defaultCharFormat);
         break;
     case Keyword::B:
         charFormat.setProperty(QTextFormat::FontWeight, boldWeight(charFormat, on));
         break;
-    case Keyword::I:
-        charFormat.setProperty(QTextFormat::FontItalic, on);
-        break;
-    case Keyword::Ul:
-    case Keyword::Ulw:
-    case Keyword::Uldb:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle,
-                               int(on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline));
-        break;
     case Keyword::Ulnone:
         charFormat.clearProperty(QTextFormat::TextUnderlineStyle);
         charFormat.clearProperty(QTextFormat::TextUnderlineColor);
-        break;
-    // These styles take no switch: a parameter of 0 still sets them.
-    case Keyword::Uld:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DotLine));
-        break;
-    case Keyword::Uldash:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashUnderline));
-        break;
-    case Keyword::Uldashd:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashDotLine));
-        break;
-    case Keyword::Uldashdd:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::DashDotDotLine));
-        break;
-    case Keyword::Ulwave:
-        charFormat.setProperty(QTextFormat::TextUnderlineStyle, int(QTextCharFormat::WaveUnderline));
         break;
     case Keyword::Ulc:
         if (isIndexOf(colourTable, number))
@@ -226,17 +230,6 @@ void VLMTextRtfReaderPrivate::applyCharacterFormatKeyword(Keyword id, bool hasPa
         charFormat.setProperty(QTextFormat::FontStrikeOut, on);
         if (!on)
             charFormat.clearProperty(VLMTextFormat::TextRevisionLevel);
-        break;
-    case Keyword::Sub:
-        charFormat.setProperty(QTextFormat::TextVerticalAlignment,
-                               int(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal));
-        break;
-    case Keyword::Super:
-        charFormat.setProperty(QTextFormat::TextVerticalAlignment,
-                               int(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal));
-        break;
-    case Keyword::Nosupersub:
-        charFormat.clearProperty(QTextFormat::TextVerticalAlignment);
         break;
     // Raised and lowered text keep their offset in half-points.
     case Keyword::Up:
@@ -255,12 +248,6 @@ void VLMTextRtfReaderPrivate::applyCharacterFormatKeyword(Keyword id, bool hasPa
         if (isIndexOf(colourTable, number))
             setOutline(charFormat, colourTable.at(number));
         break;
-    case Keyword::Caps:
-        charFormat.setProperty(QTextFormat::FontCapitalization, int(on ? QFont::AllUppercase : QFont::MixedCase));
-        break;
-    case Keyword::Scaps:
-        charFormat.setProperty(QTextFormat::FontCapitalization, int(on ? QFont::SmallCaps : QFont::MixedCase));
-        break;
     // Half-points; sizes of a point or less fall back to 10 points.
     case Keyword::Fs:
         charFormat.setProperty(QTextFormat::FontPointSize, number > 2 ? number * 0.5 : 10.0);
@@ -275,12 +262,6 @@ void VLMTextRtfReaderPrivate::applyCharacterFormatKeyword(Keyword id, bool hasPa
     case Keyword::Chcbpat:
         applyBackgroundColour(charFormat, colourTable, number);
         break;
-    case Keyword::Vlmrevlvl:
-        charFormat.setProperty(VLMTextFormat::TextRevisionLevel, number);
-        break;
-    case Keyword::Strokewidth:
-    case Keyword::Ltrch:
-    case Keyword::Rtlch:
     default:
         break;
     }

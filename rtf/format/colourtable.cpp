@@ -1,5 +1,5 @@
 // The colour tables: 8-bit entries and their high-precision twins.
-#include "../textrtfreader_p.h"
+#include "colourtable.h"
 
 #include <QTextDocument>
 #include <QVariant>
@@ -21,45 +21,42 @@ constexpr int MaxColourEntries = 1 << 20;
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleColourTableKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfColourTable::handleKeyword(const VLMRtfWord &word, Destination &destination)
 {
-    switch (id) {
+    switch (word.id) {
     case Keyword::Colortbl:
         colourTable.clear();
         colourTable.reserve(255);
         currentColour = QColor();
         destination = Destination::ColourTable;
-        break;
+        return NoError;
     case Keyword::Red:
-        currentColour.setRed(componentValue(hasParameter, parameter));
-        break;
     case Keyword::Green:
-        currentColour.setGreen(componentValue(hasParameter, parameter));
-        break;
-    case Keyword::Blue:
-        currentColour.setBlue(componentValue(hasParameter, parameter));
-        break;
+    case Keyword::Blue: {
+        const int value = componentValue(word.hasParameter, word.parameter);
+        switch (word.effect.key) {
+        case 0: currentColour.setRed(value); break;
+        case 1: currentColour.setGreen(value); break;
+        default: currentColour.setBlue(value); break;
+        }
+        return NoError;
+    }
     case Keyword::Expandedcolortbl:
         highPrecisionColourTable.clear();
         currentHighPrecisionColour = VLMHighPrecisionColorType();
         destination = Destination::ExpandedColourTable;
-        break;
+        return NoError;
     case Keyword::Csgenericrgb:
     case Keyword::Cssrgb:
     case Keyword::Cspthree:
-    case Keyword::Csgray: {
-        const int space = id == Keyword::Csgenericrgb ? VLMHighPrecisionColorType::GenericRgb
-            : id == Keyword::Cssrgb                   ? VLMHighPrecisionColorType::StandardRgb
-            : id == Keyword::Cspthree                 ? VLMHighPrecisionColorType::DisplayP3
-                                                      : VLMHighPrecisionColorType::Grey;
-        currentHighPrecisionColour = VLMHighPrecisionColorType(space);
+    case Keyword::Csgray:
+        currentHighPrecisionColour = VLMHighPrecisionColorType(word.effect.key);
         componentIndex = 0;
-        break;
-    }
+        return NoError;
     case Keyword::C: {
         // Components are kept as written, in 1/100000 of full intensity; a
         // grey has one component that stands for all three.
-        const int value = hasParameter ? parameter : 0;
+        const int value = word.hasParameter ? word.parameter : 0;
         VLMHighPrecisionColorType &colour = currentHighPrecisionColour;
         switch (componentIndex) {
         case 0:
@@ -85,22 +82,21 @@ int VLMTextRtfReaderPrivate::handleColourTableKeyword(Keyword id, bool hasParame
         // stops there instead of running on with the input.
         if (componentIndex < 4)
             ++componentIndex;
-        break;
+        return NoError;
     }
     default:
-        break;
+        return AssertionError;
     }
-    return NoError;
 }
 
 // Entries end at ";". The tokenizer hands the text over at every ";", so the
 // text holds at most one, and text without one only spoils the colour being
 // built.
-void VLMTextRtfReaderPrivate::flushColourTableText()
+void VLMRtfColourTable::flushText(const QString &text, Destination destination)
 {
-    if (pendingText.isEmpty())
+    if (text.isEmpty())
         return;
-    const bool endsEntry = pendingText.contains(QLatin1Char(';'));
+    const bool endsEntry = text.contains(QLatin1Char(';'));
     if (destination == Destination::ExpandedColourTable) {
         if (endsEntry) {
             if (highPrecisionColourTable.size() < MaxColourEntries)
@@ -111,7 +107,7 @@ void VLMTextRtfReaderPrivate::flushColourTableText()
     }
     // A bare first entry is the automatic colour, even when components were
     // written for it.
-    if (pendingText == QLatin1String(";") && colourTable.isEmpty())
+    if (text == QLatin1String(";") && colourTable.isEmpty())
         colourTable.append(QColor());
     else if (endsEntry && colourTable.size() < MaxColourEntries)
         colourTable.append(currentColour);
@@ -120,7 +116,7 @@ void VLMTextRtfReaderPrivate::flushColourTableText()
 
 // The host recovers the exact colours behind the 8-bit ones through this map;
 // it only makes sense when both tables describe the same entries.
-void VLMTextRtfReaderPrivate::publishColourPalette()
+void VLMRtfColourTable::publishPalette(QTextDocument *document) const
 {
     if (!document)
         return;

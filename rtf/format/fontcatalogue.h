@@ -29,10 +29,16 @@ public:
     // The family that font matching gives for the font (its family, style hint
     // and strategy), and whether that match is exact.
     virtual Match match(const QFont &font) const = 0;
+    // Whether matching only ever answers with a family of families(). Then
+    // a name that is not installed can only be answered with a dialog font
+    // that is, and where none is, resolution need not ask (which costs the
+    // font system a search through all its fonts for every new name).
+    virtual bool matchesInstalledFamiliesOnly() const { return false; }
 };
 
-// The installed fonts as QFontDatabase and QFontInfo see them. Needs a
-// QGuiApplication.
+// The installed fonts as QFontDatabase and QFontInfo see them. The font
+// database needs a QGuiApplication: without one the catalogue is empty, and
+// matching gives every font its own family.
 class VLMSystemFontCatalogue : public VLMFontCatalogue
 {
 public:
@@ -40,6 +46,10 @@ public:
     QStringList styles(const QString &family) const override;
     int weight(const QString &family, const QString &style) const override;
     Match match(const QFont &font) const override;
+    bool matchesInstalledFamiliesOnly() const override;
+
+    // Whether the process has the QGuiApplication the font database needs.
+    static bool fontsAvailable();
 };
 
 #endif

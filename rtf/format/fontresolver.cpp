@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
@@ -30,6 +31,12 @@ constexpr int LastNormalWeight = Medium;
 
 // How many families each of the two style caches keeps.
 constexpr int StyleCacheSize = 15;
+
+// How many names and weights the process keeps answers for: far more than
+// the fonts of many documents, and few enough that a font table of a
+// hundred thousand names cannot grow the process without end. A full cache
+// starts again; its answers come back the same when asked again.
+constexpr int AnswerCacheSize = 8192;
 
 const QSet<int> &defaultWeights()
 {
@@ -84,12 +91,23 @@ struct Resolution
     bool found = false;
 };
 
+// The families Qt on Windows answers a missing family with.
+bool isDialogFontName(const QString &family)
+{
+    return family.startsWith(QLatin1String("MS Shell Dlg"), Qt::CaseInsensitive)
+        || family.startsWith(QLatin1String("Segoe UI"), Qt::CaseInsensitive);
+}
+
 struct ResolverState
 {
+    QRecursiveMutex mutex;
     std::unique_ptr<VLMFontCatalogue> customCatalogue;
     VLMSystemFontCatalogue systemCatalogue;
+    // Whether the system's fonts could be asked when the caches were filled.
+    bool systemFontsAvailable = false;
 
     bool familiesRead = false;
+    bool dialogFontInstalled = false;    // a family matching may answer a missing one with
     QSet<QString> installedFamilies;
     QStringList familyList;              // the same families, in the catalogue's order
     QMap<QString, QString> lettersIndex; // letters-only name -> one family with it
@@ -126,12 +144,36 @@ struct ResolverState
                 lettersIndex.insert(key, family);
                 longestKey = std::max(longestKey, int(key.size()));
             }
+            if (isDialogFontName(family))
+                dialogFontInstalled = true;
         }
+    }
+
+    // Without a QGuiApplication the system's catalogue is empty; answers
+    // from before one was made (or after it went) no longer hold.
+    void followSystemFonts()
+    {
+        if (customCatalogue)
+            return;
+        const bool available = VLMSystemFontCatalogue::fontsAvailable();
+        if (available != systemFontsAvailable) {
+            clear();
+            systemFontsAvailable = available;
+        }
+    }
+
+    template <typename Value>
+    static void insertBounded(QHash<NameAndNumber, Value> &cache, const NameAndNumber &key, const Value &value)
+    {
+        if (cache.size() >= AnswerCacheSize)
+            cache.clear();
+        cache.insert(key, value);
     }
 
     void clear()
     {
         familiesRead = false;
+        dialogFontInstalled = false;
         installedFamilies.clear();
         familyList.clear();
         lettersIndex.clear();
@@ -144,6 +186,24 @@ struct ResolverState
 };
 
 Q_GLOBAL_STATIC(ResolverState, resolverState)
+
+// The shared state, locked for as long as the answer to one question takes.
+class LockedState
+{
+public:
+    LockedState()
+        : state(*resolverState)
+        , locker(&state.mutex)
+    {
+        state.followSystemFonts();
+    }
+    ResolverState *operator->() const { return &state; }
+    ResolverState &operator*() const { return state; }
+
+private:
+    ResolverState &state;
+    QMutexLocker locker;
+};
 
 // The family that stands in for a family Qt cannot find, by QFont::StyleHint.
 QString substituteFamily(int styleHint)
@@ -309,7 +369,8 @@ QString installedFamilyMatch(const QString &name)
     // Every family starts with the empty name; it matches none of them.
     if (name.isEmpty())
         return QString();
-    ResolverState &state = *resolverState;
+    const LockedState locked;
+    ResolverState &state = *locked;
     state.readFamilies();
     if (state.installedFamilies.contains(name))
         return name;
@@ -359,7 +420,8 @@ QString resolveFontFamily(const QString &name, int styleHint, bool &found)
     found = false;
     if (name.isEmpty())
         return QString();
-    ResolverState &state = *resolverState;
+    const LockedState locked;
+    ResolverState &state = *locked;
     const NameAndNumber key(name, styleHint);
     const auto cached = state.resolutions.constFind(key);
     if (cached != state.resolutions.cend()) {
@@ -380,7 +442,7 @@ QString resolveFontFamily(const QString &name, int styleHint, bool &found)
         bool prefixMatched = false;
         const QString family = resolveFontFamily(name.left(name.indexOf(QLatin1Char('-'))), styleHint,
                                                  prefixMatched);
-        state.resolutions.insert(key, Resolution{family, prefixMatched});
+        ResolverState::insertBounded(state.resolutions, key, Resolution{family, prefixMatched});
         found = prefixMatched;
         return family;
     }
@@ -391,14 +453,18 @@ QString resolveFontFamily(const QString &name, int styleHint, bool &found)
     QFont request;
     request.setFamily(text);
     request.setStyleHint(validStyleHint(styleHint), QFont::PreferDefault);
-    const VLMFontCatalogue::Match match = state.catalogue().match(request);
-    if (!match.exact && isDialogFontFallback(match.family, text)) {
-        const QString substitute = substituteFamily(styleHint);
-        if (!substitute.isEmpty())
-            text = substitute;
+    // Only an answer with the dialog font changes the name; where matching
+    // cannot give one, it is not asked.
+    if (!state.catalogue().matchesInstalledFamiliesOnly() || state.dialogFontInstalled) {
+        const VLMFontCatalogue::Match match = state.catalogue().match(request);
+        if (!match.exact && isDialogFontFallback(match.family, text)) {
+            const QString substitute = substituteFamily(styleHint);
+            if (!substitute.isEmpty())
+                text = substitute;
+        }
     }
 
-    state.resolutions.insert(key, Resolution{text, matched});
+    ResolverState::insertBounded(state.resolutions, key, Resolution{text, matched});
     found = matched;
     return text;
 }
@@ -407,7 +473,8 @@ QSet<int> availableWeights(const QString &family)
 {
     if (family.isEmpty())
         return defaultWeights();
-    ResolverState &state = *resolverState;
+    const LockedState locked;
+    ResolverState &state = *locked;
     const StyleWeights *styles = state.styleWeights.find(family);
     if (!styles) {
         const QStringList *names = state.styleNames.find(family);
@@ -431,13 +498,14 @@ int closestAvailableWeight(const QString &family, int weight)
 {
     if (family.isEmpty())
         return Normal;
-    ResolverState &state = *resolverState;
+    const LockedState locked;
+    ResolverState &state = *locked;
     const NameAndNumber key(family, weight);
     const auto cached = state.chosenWeights.constFind(key);
     if (cached != state.chosenWeights.cend())
         return cached.value();
     const int chosen = chooseWeight(availableWeights(family), weight);
-    state.chosenWeights.insert(key, chosen);
+    ResolverState::insertBounded(state.chosenWeights, key, chosen);
     return chosen;
 }
 
@@ -445,6 +513,14 @@ QFont fontFromEntryName(const QString &name, int styleHint, const QFont &base, b
 {
     if (name.isEmpty())
         return QFont();
+    // One lock for the whole entry: its answers come from one state of the caches.
+    const LockedState locked;
+    // Without the font system nothing is resolved: the font is the name.
+    if (!locked->customCatalogue && !locked->systemFontsAvailable) {
+        QFont font = base;
+        font.setFamily(name);
+        return font;
+    }
     const QStringList parts = name.split(QLatin1Char('-'), Qt::SkipEmptyParts);
 
     bool wholeFound = false;
@@ -494,19 +570,22 @@ QFont fontFromEntryName(const QString &name, int styleHint, const QFont &base, b
 
 const VLMFontCatalogue &catalogue()
 {
-    return resolverState->catalogue();
+    const LockedState locked;
+    return locked->catalogue();
 }
 
 void setCatalogue(std::unique_ptr<VLMFontCatalogue> catalogue)
 {
-    ResolverState &state = *resolverState;
+    const LockedState locked;
+    ResolverState &state = *locked;
     state.clear();
     state.customCatalogue = std::move(catalogue);
 }
 
 void clearCaches()
 {
-    resolverState->clear();
+    const LockedState locked;
+    locked->clear();
 }
 
 } // namespace VLMFontResolver

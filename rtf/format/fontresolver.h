@@ -14,13 +14,16 @@ class VLMFontCatalogue;
 // offers, and the style, stretch and decorations that a style suffix after a
 // hyphen names (Helvetica-BoldOblique).
 //
-// Every answer is cached for the life of the process. The caches are shared
-// and unguarded: use these functions from the one thread that reads.
+// Answers are cached for the life of the process, in caches of bounded size
+// shared by every reader. One lock guards them: readers on several threads
+// may resolve at once (they wait for each other while they do).
 namespace VLMFontResolver {
 
 // The font for a font-table entry, built on base. found becomes true when the
 // name was matched to an installed family; it is left alone otherwise, so the
-// caller starts it at false. An empty name gives a default QFont.
+// caller starts it at false. An empty name gives a default QFont. Without a
+// QGuiApplication (and no catalogue of its own) the font system cannot be
+// asked: the family is the name as written.
 QFont fontFromEntryName(const QString &name, int styleHint, const QFont &base, bool &found);
 
 // The family to use for a font name and a QFont::StyleHint; found tells

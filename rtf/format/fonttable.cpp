@@ -1,14 +1,21 @@
 // The font table: numbered fonts with their families and code pages.
-#include "../textrtfreader_p.h"
+#include "fonttable.h"
+
+#include "../textstate.h"
 #include "fontresolver.h"
 
 namespace {
+
+// Longer than any family name a font system knows (Windows keeps 31
+// characters of one). A font name reaches every format that uses the font
+// and is hashed again for each new one, so a longer name is cut here.
+constexpr int maximumFontNameLength = 256;
 
 // The Windows code page of an RTF character set; unknown sets are Western.
 int codePageForCharset(int charset)
 {
     switch (charset) {
-    case 1: return 0;  // the system's ANSI code page
+    case 1: return 0;  // the default set: the document's ANSI code page
     case 2: return 42; // symbol
     case 77: return 10000;
     case 78: return 10001;
@@ -54,73 +61,49 @@ void setPropertyIfChanged(QTextCharFormat &format, int key, const QVariant &valu
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfFontTable::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    const bool inFontTable = destination == Destination::FontTable;
-    switch (id) {
-    case Keyword::Fonttbl:
-        destination = Destination::FontTable;
-        break;
+    const int parameter = word.parameter;
+    const bool inFontTable = context.destination == Destination::FontTable;
+    if (word.effect.kind == KeywordEffectKind::Value) {
+        // The family words: the style hint of the entry being read.
+        fontStyleHint = word.effect.key;
+        return NoError;
+    }
+    switch (word.id) {
     case Keyword::F:
         if (inFontTable)
-            startFontEntry(parameter);
+            startEntry(parameter, context.text, context.charFormat);
         else
-            selectFont(parameter);
-        break;
+            selectFont(parameter, context.charFormat, context.text.fontCodePage);
+        return NoError;
     case Keyword::Fcharset:
         // The charset also decodes the rest of the entry's own name.
         if (inFontTable) {
-            fontCodePage = codePageForCharset(parameter);
-            fontCodePages.insert(currentFontNumber, fontCodePage);
+            context.text.fontCodePage = codePageForCharset(parameter);
+            fontCodePages.insert(currentFontNumber, context.text.fontCodePage);
         }
-        break;
+        return NoError;
     case Keyword::Cpg:
         if (inFontTable)
             fontCodePages.insert(currentFontNumber, parameter);
-        break;
+        return NoError;
     case Keyword::Deff:
         defaultFontNumber = parameter;
-        break;
-    case Keyword::Fnil:
-    case Keyword::Fbidi:
-        fontStyleHint = QFont::AnyStyle;
-        break;
-    case Keyword::Froman:
-        fontStyleHint = QFont::Serif;
-        break;
-    case Keyword::Fswiss:
-        fontStyleHint = QFont::SansSerif;
-        break;
-    case Keyword::Fmodern:
-    case Keyword::Ftech:
-        fontStyleHint = QFont::TypeWriter;
-        break;
-    case Keyword::Fscript:
-    case Keyword::Fdecor:
-        fontStyleHint = QFont::Decorative;
-        break;
+        return NoError;
     case Keyword::Fprq:
         // A pitch given inside an entry reaches its font through the base
         // font, which is taken from the current character format.
         if (parameter == 1)
-            charFormat.setProperty(QTextFormat::FontFixedPitch, true);
+            context.charFormat.setProperty(QTextFormat::FontFixedPitch, true);
         else if (parameter == 2)
-            charFormat.setProperty(QTextFormat::FontFixedPitch, false);
+            context.charFormat.setProperty(QTextFormat::FontFixedPitch, false);
         else
-            charFormat.clearProperty(QTextFormat::FontFixedPitch);
-        break;
-    case Keyword::Falt:
-        // The alternative name is collected like any other entry text.
-    case Keyword::Af:
-    case Keyword::Loch:
-    case Keyword::Hich:
-    case Keyword::Dbch:
-        break;
+            context.charFormat.clearProperty(QTextFormat::FontFixedPitch);
+        return NoError;
     default:
         return AssertionError;
     }
-    return NoError;
 }
 
 // \f N inside the font table. In a flat table (\f0 Arial;\f1 Times;) no group
@@ -128,20 +111,15 @@ int VLMTextRtfReaderPrivate::handleFontTableKeyword(Keyword id, bool hasParamete
 // its number already has a font (from an alternative name, or an earlier
 // table): registration keeps that font unless the new name is found, and
 // leaving the text pending would glue it to the next entry's name.
-// Kept font-table text is filtered here, when it is taken.
-void VLMTextRtfReaderPrivate::startFontEntry(int number)
+void VLMRtfFontTable::startEntry(int number, VLMRtfTextState &text, const QTextCharFormat &charFormat)
 {
-    if (!pendingText.isEmpty()) {
-        filterInvalidChars();
-        registerFontEntry(pendingText);
-        pendingText.clear();
-    }
+    registerEntry(text, charFormat);
     currentFontNumber = number;
 }
 
 // \f N in the body: only the family and the pitch of the font reach the text,
 // and its code page decodes the escaped bytes that follow.
-void VLMTextRtfReaderPrivate::selectFont(int number)
+void VLMRtfFontTable::selectFont(int number, QTextCharFormat &charFormat, int &fontCodePage)
 {
     currentFontNumber = number;
     const auto font = fontTable.constFind(number);
@@ -152,11 +130,18 @@ void VLMTextRtfReaderPrivate::selectFont(int number)
     fontCodePage = fontCodePages.value(number, -1);
 }
 
-void VLMTextRtfReaderPrivate::registerFontEntry(const QString &text)
+// The entry's text so far names the font of the current number. Font-table
+// text is kept until here and filtered once, when it is taken.
+void VLMRtfFontTable::registerEntry(VLMRtfTextState &text, const QTextCharFormat &charFormat)
 {
-    QString name = text.trimmed();
+    if (text.pendingText.isEmpty())
+        return;
+    text.filterInvalidChars();
+    QString name = text.pendingText.trimmed();
+    text.pendingText.clear();
     if (name.endsWith(QLatin1Char(';')))
         name.chop(1);
+    name.truncate(maximumFontNameLength);
 
     // Keywords inside the entry (\fprq, \fs, ...) have acted on the current
     // character format, so they reach the font through its base.
@@ -172,23 +157,16 @@ void VLMTextRtfReaderPrivate::registerFontEntry(const QString &text)
     fontStyleHint = QFont::AnyStyle;
 }
 
-// Runs for every group that closes in the font table: each entry group and
-// the table's own group.
-void VLMTextRtfReaderPrivate::finishFontEntry()
+void VLMRtfFontTable::finishEntry(VLMRtfTextState &text, const QTextCharFormat &charFormat,
+                                  QTextCharFormat &defaultCharFormat, bool tableCloses)
 {
-    if (!pendingText.isEmpty()) {
-        filterInvalidChars();
-        registerFontEntry(pendingText);
-        pendingText.clear();
-    }
+    registerEntry(text, charFormat);
     const auto defaultFont = fontTable.constFind(defaultFontNumber);
     if (defaultFont != fontTable.cend()) {
         defaultCharFormat.setProperty(QTextFormat::FontFamily, defaultFont->family());
         defaultCharFormat.setProperty(QTextFormat::FontWeight, defaultFont->weight());
         defaultCharFormat.setProperty(QTextFormat::FontFixedPitch, defaultFont->fixedPitch());
     }
-    // The group restores the destination it was opened in; when that is not
-    // the font table, the table itself is closing.
-    if (!groupStack.empty() && groupStack.back().destination != Destination::FontTable)
+    if (tableCloses)
         currentFontNumber = 0;
 }

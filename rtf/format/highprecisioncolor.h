@@ -3,6 +3,8 @@
 #ifndef VLM_HIGHPRECISIONCOLOR_H
 #define VLM_HIGHPRECISIONCOLOR_H
 
+#include <rtf/rtfreader_export.h>
+
 #include <QColor>
 #include <QHash>
 #include <QMetaType>
@@ -10,7 +12,7 @@
 
 // A colour whose components count in units of 1/100000 of full intensity
 // (100000 is full). -1 marks a component that was never given.
-class VLMHighPrecisionColor
+class RTFREADER_EXPORT VLMHighPrecisionColor
 {
     Q_GADGET
     Q_PROPERTY(int red MEMBER red)
@@ -43,7 +45,7 @@ public:
 
 // A high-precision colour with the colour space it was given in:
 // 0 none, 1 generic RGB, 2 sRGB, 3 P3, 4 grey.
-class VLMHighPrecisionColorType : public VLMHighPrecisionColor
+class RTFREADER_EXPORT VLMHighPrecisionColorType : public VLMHighPrecisionColor
 {
     Q_GADGET
     Q_PROPERTY(int colourSpace MEMBER colourSpace)
@@ -74,6 +76,6 @@ Q_DECLARE_METATYPE(VLMHighPrecisionColorType)
 Q_DECLARE_METATYPE(VLMRgbToHighPrecisionMap)
 
 // The meta type of the palette, registered under its name on first use.
-int registerRgbToHighPrecisionMap();
+RTFREADER_EXPORT int registerRgbToHighPrecisionMap();
 
 #endif

@@ -2,14 +2,9 @@
 #include "lists.h"
 #include "paragraphformat.h"
 
+#include "../documentwriter.h"
 #include "../formatproperties.h"
-#include "../textengine.h"
-#include "../textrtfreader_p.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextList>
 #include <QVariant>
 
 #include <cmath>
@@ -24,6 +19,13 @@ bool roundsToZero(double value)
 
 // Paragraphs do not take level indents from this many pixels on.
 constexpr double maximumLevelIndent = 1000.0;
+
+// A level text is a length and the characters it counts: ten level numbers
+// at most, and the few characters between them. It is converted again at
+// every group end inside it, so its length is bounded: the length character
+// and 255 more, as many as a length written as one escaped byte counts.
+// Text beyond them is dropped.
+constexpr int maximumLevelTextLength = 256;
 
 struct MarkerName
 {
@@ -162,9 +164,15 @@ QString convertLevelText(const QString &levelText, int level, bool *bullet)
     }
     // Character i names the number of level i: seen from this level that is
     // placeholder level - i, so "%0" is the level's own number.
-    for (int i = 0; i <= 9; ++i)
-        text.replace(QChar(ushort(i)), QLatin1Char('%') + QString::number(qint64(level) - i));
-    return text;
+    QString converted;
+    converted.reserve(text.size() + 8);
+    for (const QChar c : qAsConst(text)) {
+        if (c.unicode() <= 9)
+            converted += QLatin1Char('%') + QString::number(qint64(level) - c.unicode());
+        else
+            converted += c;
+    }
+    return converted;
 }
 
 VLMTextListLevel makeLevel(const ListLevelDefinition &definition)
@@ -209,22 +217,15 @@ QTextListFormat buildListFormat(const ListDefinition &definition)
 
 } // namespace VLMRtfLists
 
-int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfListTables::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    const int n = hasParameter ? parameter : 0;
+    const int n = word.hasParameter ? word.parameter : 0;
+    Destination &destination = context.destination;
     ListDefinition *lastList = listTable.isEmpty() ? nullptr : &listTable.last();
     ListLevelDefinition *lastLevel = lastListLevel();
     const bool inListTable = destination == Destination::ListTable;
 
-    switch (id) {
-    case Keyword::Listname:
-    case Keyword::Listtext:
-    case Keyword::Pntext:
-    case Keyword::Lfolevel:
-        return skipGroup();
-    case Keyword::Listtable:
-        destination = Destination::ListTable;
-        return NoError;
+    switch (word.id) {
     case Keyword::List:
         if (inListTable) {
             listTable.append(ListDefinition());
@@ -251,15 +252,6 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
         if (inListTable && lastLevel)
             lastLevel->style = VLMRtfLists::styleForNumberFormat(n, lastLevel->style);
         return NoError;
-    case Keyword::Leveltext:
-        destination = Destination::LevelText;
-        return NoError;
-    case Keyword::Levelmarker:
-        destination = Destination::LevelMarker;
-        return NoError;
-    case Keyword::Listoverridetable:
-        destination = Destination::ListOverrideTable;
-        return NoError;
     case Keyword::Listoverride:
         if (destination == Destination::ListOverrideTable) {
             destination = Destination::ListOverrideGroup;
@@ -269,26 +261,13 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
     case Keyword::Ls:
         // Not held back by a note mark: list membership is the paragraph's.
         if (destination == Destination::BodyText)
-            paragraphFormat.setProperty(VLMTextFormat::ListOverrideNumber, n);
+            context.paragraphFormat.setProperty(VLMTextFormat::ListOverrideNumber, n);
         else if (destination == Destination::ListOverrideGroup && !listOverrideTable.isEmpty())
             listOverrideTable.last().number = n;
         return NoError;
     case Keyword::Ilvl:
-        paragraphFormat.setProperty(VLMTextFormat::ListLevelNumber, n);
-        applyLevelIndents(n);
-        return NoError;
-    case Keyword::Listhybrid:
-    case Keyword::Listsimple:
-    case Keyword::Levelnumbers:
-    case Keyword::Levelprepend:
-    case Keyword::Leveltemplateid:
-    case Keyword::Leveljc:
-    case Keyword::Leveljcn:
-    case Keyword::Levelfollow:
-    case Keyword::Levelstartat:
-    case Keyword::Levelspace:
-    case Keyword::Levelindent:
-    case Keyword::Listoverridecount:
+        context.paragraphFormat.setProperty(VLMTextFormat::ListLevelNumber, n);
+        applyLevelIndents(n, context);
         return NoError;
     default:
         return AssertionError;
@@ -296,7 +275,7 @@ int VLMTextRtfReaderPrivate::handleListKeyword(Keyword id, bool hasParameter, in
 }
 
 // The level the list-table words describe: the last level of the last list.
-ListLevelDefinition *VLMTextRtfReaderPrivate::lastListLevel()
+ListLevelDefinition *VLMRtfListTables::lastListLevel()
 {
     if (listTable.isEmpty() || listTable.last().levels.isEmpty())
         return nullptr;
@@ -307,7 +286,7 @@ ListLevelDefinition *VLMTextRtfReaderPrivate::lastListLevel()
 // list's id changes: the last list can only be the first of its old id when
 // no list before it has that id, and only the first of its new one when none
 // before it has that.
-void VLMTextRtfReaderPrivate::setLastListId(int id)
+void VLMRtfListTables::setLastListId(int id)
 {
     const int last = listTable.size() - 1;
     const int oldId = listTable.last().listId;
@@ -320,37 +299,30 @@ void VLMTextRtfReaderPrivate::setLastListId(int id)
         listIndexById.insert(id, last);
 }
 
-// \li, \lin and \fi inside the list table describe the last level. The
-// first-line position follows the indent, so that \li and \fi may come in
-// either order.
-void VLMTextRtfReaderPrivate::applyListLevelIndent(Keyword id, int parameter)
+// The first-line position follows the indent, so that \li and \fi may come
+// in either order.
+void VLMRtfListTables::applyLevelIndent(const VLMRtfWord &word)
 {
     ListLevelDefinition *lastLevel = lastListLevel();
     if (!lastLevel)
         return;
     ListLevelDefinition &level = *lastLevel;
-    const double px = twipsToPixels(parameter);
-    switch (id) {
-    case Keyword::Li:
-    case Keyword::Lin: {
-        const double shift = px - level.indent;
-        level.indent = px;
-        level.firstLinePosition += shift;
-        break;
-    }
-    case Keyword::Fi:
+    const double px = twipsToPixels(word.parameter);
+    if (word.id == Keyword::Fi) {
         level.firstLinePosition = level.indent + px;
-        break;
-    default:
-        break;
+        return;
     }
+    const double shift = px - level.indent;
+    level.indent = px;
+    level.firstLinePosition += shift;
 }
 
 // A list paragraph without a first-line position of its own takes the
 // indents of its level. The override number is compared with list ids
 // directly; failing that, the first list of the table serves.
-void VLMTextRtfReaderPrivate::applyLevelIndents(int level)
+void VLMRtfListTables::applyLevelIndents(int level, Context &context) const
 {
+    QTextBlockFormat &paragraphFormat = context.paragraphFormat;
     if (!roundsToZero(paragraphFormat.doubleProperty(QTextFormat::TextIndent)))
         return;
 
@@ -373,25 +345,28 @@ void VLMTextRtfReaderPrivate::applyLevelIndents(int level)
     const ListLevelDefinition &levelDefinition = definition->levels.at(level);
     if (!(levelDefinition.indent < maximumLevelIndent))
         return;
-    if (VLMTextFormat::hasNoteMark(charFormat))
+    if (VLMTextFormat::hasNoteMark(context.charFormat))
         return;
     paragraphFormat.setProperty(VLMTextFormat::BlockLeftIndent, levelDefinition.indent);
     paragraphFormat.setProperty(QTextFormat::TextIndent, levelDefinition.firstLinePosition);
 }
 
 // Level text loses its ";" terminators; what is left belongs to the last level.
-void VLMTextRtfReaderPrivate::flushLevelText()
+void VLMRtfListTables::flushLevelText(const QString &pendingText)
 {
     ListLevelDefinition *level = lastListLevel();
     if (pendingText.isEmpty() || !level)
         return;
+    const int room = maximumLevelTextLength - level->text.size();
+    if (room <= 0)
+        return;
     QString text = pendingText;
     text.remove(QLatin1String(" ;"));
     text.remove(QLatin1Char(';'));
-    level->text += text;
+    level->text += text.leftRef(room);
 }
 
-void VLMTextRtfReaderPrivate::flushLevelMarker()
+void VLMRtfListTables::flushLevelMarker(const QString &pendingText)
 {
     ListLevelDefinition *level = lastListLevel();
     if (pendingText.isEmpty() || !level)
@@ -399,12 +374,7 @@ void VLMTextRtfReaderPrivate::flushLevelMarker()
     level->marker += pendingText;
 }
 
-void VLMTextRtfReaderPrivate::finishLevelText()
-{
-    convertLevelText();
-}
-
-void VLMTextRtfReaderPrivate::convertLevelText()
+void VLMRtfListTables::finishLevelText()
 {
     if (!lastListLevel())
         return;
@@ -418,22 +388,17 @@ void VLMTextRtfReaderPrivate::convertLevelText()
         level.style = 0;
 }
 
-// Puts every block that names an override number into the list made for that
-// number, the first such block creating it with the level table of the
-// override's list.
-void VLMTextRtfReaderPrivate::attachLists()
+// The list of each override number is that of the first override with the
+// number whose list is defined; lists shared by several numbers share one
+// level table.
+void VLMRtfListTables::attachLists(VLMRtfDocumentWriter &writer) const
 {
     // The level type is known by name once a document has been read, lists
     // or not.
     qMetaTypeId<VLMTextListLevel>();
-    // Lists made by an earlier read belong to a document that may be gone.
-    listsByOverride.clear();
-    if (!document)
+    if (!writer.document())
         return;
 
-    // The list of each override number: the first override with the number
-    // whose list is defined. Lists shared by several numbers share one
-    // level table.
     QHash<int, int> listIndexByOverride;
     for (const ListOverride &entry : qAsConst(listOverrideTable)) {
         if (listIndexByOverride.contains(entry.number))
@@ -443,29 +408,13 @@ void VLMTextRtfReaderPrivate::attachLists()
             listIndexByOverride.insert(entry.number, index);
     }
     QHash<int, QTextListFormat> formatsByListIndex;
-
-    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        if (!blockFormat.hasProperty(VLMTextFormat::ListOverrideNumber))
-            continue;
-        const int number = blockFormat.intProperty(VLMTextFormat::ListOverrideNumber);
-        const int level = blockFormat.intProperty(VLMTextFormat::ListLevelNumber);
-
-        QTextList *list = listsByOverride.value(number);
-        if (list) {
-            list->add(block);
-        } else {
-            QTextListFormat format;
-            const int index = listIndexByOverride.value(number, -1);
-            if (index >= 0) {
-                auto cached = formatsByListIndex.find(index);
-                if (cached == formatsByListIndex.end())
-                    cached = formatsByListIndex.insert(index, VLMRtfLists::buildListFormat(listTable.at(index)));
-                format = cached.value();
-            }
-            list = QTextCursor(block).createList(format);
-            listsByOverride.insert(number, list);
-        }
-        VLMTextEngine::setListLevel(list, block, level);
-    }
+    writer.putBlocksInLists([&](int number) {
+        const int index = listIndexByOverride.value(number, -1);
+        if (index < 0)
+            return QTextListFormat();
+        auto cached = formatsByListIndex.find(index);
+        if (cached == formatsByListIndex.end())
+            cached = formatsByListIndex.insert(index, VLMRtfLists::buildListFormat(listTable.at(index)));
+        return cached.value();
+    });
 }

@@ -3,11 +3,17 @@
 #ifndef VLM_LISTS_H
 #define VLM_LISTS_H
 
+#include "../readerdefs.h"
 #include "../textlistlevel.h"
 
+#include <QHash>
 #include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextListFormat>
 #include <QVector>
+
+class VLMRtfDocumentWriter;
 
 // One \listlevel.
 struct ListLevelDefinition
@@ -57,5 +63,39 @@ VLMTextListLevel makeLevel(const ListLevelDefinition &definition);
 QTextListFormat buildListFormat(const ListDefinition &definition);
 
 } // namespace VLMRtfLists
+
+// The list and list-override tables, the words that fill them and mark
+// paragraphs as list items, and the list pass after the parse.
+class VLMRtfListTables
+{
+public:
+    // What the list words may read and change beside the tables.
+    struct Context
+    {
+        Destination &destination;
+        QTextBlockFormat &paragraphFormat;  // \ls and \ilvl mark the paragraph
+        const QTextCharFormat &charFormat;  // a note mark holds level indents back
+    };
+
+    int handleKeyword(const VLMRtfWord &word, Context &context);
+    // \li, \lin and \fi inside the list table describe the last level.
+    void applyLevelIndent(const VLMRtfWord &word);
+
+    void flushLevelText(const QString &text);
+    void flushLevelMarker(const QString &text);
+    void finishLevelText();
+
+    // Puts the marked paragraphs of the document into lists.
+    void attachLists(VLMRtfDocumentWriter &writer) const;
+
+    QVector<ListDefinition> listTable;
+    QVector<ListOverride> listOverrideTable;
+    QHash<int, int> listIndexById;  // position in listTable of the first list with each id
+
+private:
+    ListLevelDefinition *lastListLevel();
+    void setLastListId(int id);
+    void applyLevelIndents(int level, Context &context) const;
+};
 
 #endif

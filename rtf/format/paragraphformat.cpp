@@ -1,13 +1,13 @@
 // The paragraph state, the words that change it and the words that end paragraphs.
 #include "paragraphformat.h"
 
+#include "../documentwriter.h"
 #include "../formatproperties.h"
 #include "../textengine.h"
-#include "../textrtfreader_p.h"
+#include "pagesetup.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextOption>
+#include <QVariant>
 
 namespace {
 
@@ -86,7 +86,14 @@ VLMLineHeight lineHeightFor(double spacing, double base)
     return {double(hundredths) / double(baseHundredths) * 100.0, QTextBlockFormat::ProportionalHeight};
 }
 
-void VLMTextRtfReaderPrivate::setParagraphProperty(int key, const QVariant &value)
+void VLMRtfParagraphFormat::reset()
+{
+    leaveTable();
+    paragraphFormat = QTextBlockFormat();
+}
+
+// Most paragraph words leave the paragraph alone inside a note.
+void VLMRtfParagraphFormat::setProperty(const QTextCharFormat &charFormat, int key, const QVariant &value)
 {
     if (VLMTextFormat::hasNoteMark(charFormat))
         return;
@@ -95,29 +102,24 @@ void VLMTextRtfReaderPrivate::setParagraphProperty(int key, const QVariant &valu
 
 // Moving the left indent moves the first line with it: the first-line
 // offset (text indent less left indent) is kept.
-void VLMTextRtfReaderPrivate::setLeftIndent(double px)
+void VLMRtfParagraphFormat::setLeftIndent(const QTextCharFormat &charFormat, double px)
 {
     const double oldIndent = paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent);
     const double textIndent = paragraphFormat.doubleProperty(QTextFormat::TextIndent);
-    setParagraphProperty(VLMTextFormat::BlockLeftIndent, px);
-    setParagraphProperty(QTextFormat::TextIndent, textIndent - oldIndent + px);
-}
-
-void VLMTextRtfReaderPrivate::setRightEdge(double px)
-{
-    setParagraphProperty(VLMTextFormat::BlockRightEdge, px);
+    setProperty(charFormat, VLMTextFormat::BlockLeftIndent, px);
+    setProperty(charFormat, QTextFormat::TextIndent, textIndent - oldIndent + px);
 }
 
 // RTF gives the right indent from the right margin; the engine wants the
 // line end measured from the left margin, so it is taken off the text width.
-void VLMTextRtfReaderPrivate::setRightIndent(int twips)
+void VLMRtfParagraphFormat::setRightIndent(const Context &context, int twips)
 {
-    setRightEdge(wideTwipsToPixels(textWidth() - twips));
+    setProperty(context.charFormat, VLMTextFormat::BlockRightEdge, wideTwipsToPixels(context.page.textWidth() - twips));
 }
 
 // The spacing and its base stay on the format as RTF gave them; only the
 // line height derived from them is the engine's.
-void VLMTextRtfReaderPrivate::applyLineSpacing()
+void VLMRtfParagraphFormat::applyLineSpacing()
 {
     const VLMLineSpacing normalised =
         normaliseLineSpacing(paragraphFormat.doubleProperty(VLMTextFormat::LineSpacing),
@@ -126,29 +128,9 @@ void VLMTextRtfReaderPrivate::applyLineSpacing()
     paragraphFormat.setLineHeight(height.height, height.type);
 }
 
-void VLMTextRtfReaderPrivate::endParagraph()
-{
-    prepareParagraph();
-    startBlock();
-}
-
-// The break is put after the ended block; once the parse is over it is moved
-// onto the block that follows.
-void VLMTextRtfReaderPrivate::endParagraphWithPageBreak()
-{
-    prepareParagraph();
-    QTextBlockFormat format = cursor->blockFormat();
-    format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-    cursor->setBlockFormat(format);
-    cursor->insertBlock();
-    format.setPageBreakPolicy(format.pageBreakPolicy()
-                              & ~QTextFormat::PageBreakFlags(QTextFormat::PageBreak_AlwaysAfter));
-    cursor->setBlockFormat(format);
-}
-
 // Stops are kept in input order, duplicates included. The list is taken out
 // of the format before it grows, so that appending does not copy it.
-void VLMTextRtfReaderPrivate::appendTabStop(int twips)
+void VLMRtfParagraphFormat::appendTabStop(int twips)
 {
     const int kind = tabKind;
     tabKind = 0;
@@ -162,94 +144,81 @@ void VLMTextRtfReaderPrivate::appendTabStop(int twips)
     paragraphFormat.setProperty(QTextFormat::TabPositions, tabs);
 }
 
-int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfParagraphFormat::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    const int n = parameter;
-    switch (id) {
+    const int n = word.parameter;
+    const QTextCharFormat &charFormat = context.charFormat;
+    const KeywordEffect &effect = word.effect;
+    switch (effect.kind) {
+    case KeywordEffectKind::SetsInt:
+        setProperty(charFormat, effect.key, effect.value);
+        return NoError;
+    case KeywordEffectKind::SetsTwips:
+        setProperty(charFormat, effect.key, twipsToPixels(n));
+        return NoError;
+    // Page-break flags are the paragraph's even inside a note.
+    case KeywordEffectKind::AddsFlag:
+        paragraphFormat.setProperty(effect.key, paragraphFormat.intProperty(effect.key) | effect.value);
+        return NoError;
+    case KeywordEffectKind::Value:
+        tabKind = effect.key;
+        return NoError;
+    default:
+        break;
+    }
+
+    switch (word.id) {
     case Keyword::Pard:
-        if (VLMTextFormat::hasNoteMark(charFormat))
-            return NoError;
-        tableDepthApplied = false;
-        tableDepth = 0;
-        paragraphFormat = QTextBlockFormat();
+        if (!VLMTextFormat::hasNoteMark(charFormat))
+            reset();
         return NoError;
     case Keyword::Par:
     case Keyword::LineFeedParagraph:
-        endParagraph();
+        context.body.prepareParagraph();
+        context.writer.startBlock();
         return NoError;
     case Keyword::Page:
-        endParagraphWithPageBreak();
+        context.body.prepareParagraph();
+        context.writer.insertBlockWithPageBreakAfter();
         return NoError;
 
-    case Keyword::Ql:
-        setParagraphProperty(QTextFormat::BlockAlignment, int(Qt::AlignLeft));
-        return NoError;
-    case Keyword::Qr:
-        setParagraphProperty(QTextFormat::BlockAlignment, int(Qt::AlignRight));
-        return NoError;
-    case Keyword::Qc:
-        setParagraphProperty(QTextFormat::BlockAlignment, int(Qt::AlignHCenter));
-        return NoError;
-    case Keyword::Qj:
-        setParagraphProperty(QTextFormat::BlockAlignment, int(Qt::AlignJustify));
-        return NoError;
-
-    // In the list table "\li", "\fi" and "\lin" describe the list level
-    // being defined, not the paragraph.
     case Keyword::Li:
-        if (destination == Destination::ListTable)
-            applyListLevelIndent(id, n);
-        else
-            setLeftIndent(twipsToPixels(n));
+        setLeftIndent(charFormat, twipsToPixels(n));
         return NoError;
     case Keyword::Fi:
-        if (destination == Destination::ListTable)
-            applyListLevelIndent(id, n);
-        else
-            setParagraphProperty(QTextFormat::TextIndent,
-                                 paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent) + twipsToPixels(n));
+        setProperty(charFormat, QTextFormat::TextIndent,
+                    paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent) + twipsToPixels(n));
         return NoError;
+    // "Leading" is the right side of a right-to-left paragraph.
     case Keyword::Lin:
-        if (destination == Destination::ListTable) {
-            applyListLevelIndent(id, n);
-            return NoError;
-        }
-        // "Leading" is the right side of a right-to-left paragraph.
         if (isRightToLeft(paragraphFormat))
-            setRightIndent(n);
+            setRightIndent(context, n);
         else
-            setLeftIndent(twipsToPixels(n));
+            setLeftIndent(charFormat, twipsToPixels(n));
         return NoError;
     case Keyword::Ri:
-        setRightIndent(n);
+        setRightIndent(context, n);
         return NoError;
     case Keyword::Rin:
         if (isRightToLeft(paragraphFormat))
-            setLeftIndent(twipsToPixels(n));
+            setLeftIndent(charFormat, twipsToPixels(n));
         else
-            setRightIndent(n);
+            setRightIndent(context, n);
         return NoError;
 
-    case Keyword::Sb:
-        setParagraphProperty(QTextFormat::BlockTopMargin, twipsToPixels(n));
-        return NoError;
-    case Keyword::Sa:
-        setParagraphProperty(QTextFormat::BlockBottomMargin, twipsToPixels(n));
-        return NoError;
     case Keyword::Sl:
-        setParagraphProperty(VLMTextFormat::LineSpacing, n / 20.0);
+        setProperty(charFormat, VLMTextFormat::LineSpacing, n / 20.0);
         applyLineSpacing();
         return NoError;
     case Keyword::Slmult:
         // Multiple spacing counts in lines of 12 points; a negative "\sl"
         // (exactly) makes no sense as a multiple and is taken as positive.
         if (n == 1) {
-            setParagraphProperty(VLMTextFormat::LineSpacingBase, 12.0);
+            setProperty(charFormat, VLMTextFormat::LineSpacingBase, 12.0);
             if (paragraphFormat.hasProperty(VLMTextFormat::LineSpacing)) {
                 const double spacing = paragraphFormat.doubleProperty(VLMTextFormat::LineSpacing);
                 if (spacing < 0.0)
-                    setParagraphProperty(VLMTextFormat::LineSpacing, -spacing);
+                    setProperty(charFormat, VLMTextFormat::LineSpacing, -spacing);
             }
         } else if (!VLMTextFormat::hasNoteMark(charFormat)) {
             paragraphFormat.clearProperty(VLMTextFormat::LineSpacingBase);
@@ -257,64 +226,16 @@ int VLMTextRtfReaderPrivate::handleParagraphFormatKeyword(Keyword id, bool hasPa
         applyLineSpacing();
         return NoError;
 
-    case Keyword::Keepn:
-        paragraphFormat.setProperty(QTextFormat::PageBreakPolicy,
-                                    paragraphFormat.intProperty(QTextFormat::PageBreakPolicy)
-                                        | VLMTextFormat::PageBreak_KeepWithNext);
-        return NoError;
-    case Keyword::Pagebb:
-        paragraphFormat.setProperty(QTextFormat::PageBreakPolicy,
-                                    paragraphFormat.intProperty(QTextFormat::PageBreakPolicy)
-                                        | QTextFormat::PageBreak_AlwaysBefore);
-        return NoError;
-
     case Keyword::Deftab:
-        if (document) {
-            QTextOption option = document->defaultTextOption();
-            option.setTabStopDistance(twipsToPixels(n));
-            document->setDefaultTextOption(option);
-        }
-        return NoError;
-    case Keyword::Pardeftab:
-        setParagraphProperty(VLMTextFormat::DefaultTabWidth, twipsToPixels(n));
-        return NoError;
-    case Keyword::Tqr:
-        tabKind = QTextOption::RightTab;
-        return NoError;
-    case Keyword::Tqc:
-        tabKind = QTextOption::CenterTab;
-        return NoError;
-    case Keyword::Tqdec:
-        tabKind = QTextOption::DelimiterTab;
+        context.writer.setDefaultTabStopDistance(twipsToPixels(n));
         return NoError;
     case Keyword::Tx:
         appendTabStop(n);
         return NoError;
-
-    case Keyword::Ltrpar:
-        setParagraphProperty(QTextFormat::LayoutDirection, int(Qt::LeftToRight));
-        return NoError;
-    case Keyword::Rtlpar:
-        setParagraphProperty(QTextFormat::LayoutDirection, int(Qt::RightToLeft));
-        return NoError;
     case Keyword::Outlinelevel:
-        if (destination == Destination::StyleSheet)
-            applyStyleOutlineLevel(n);
-        else
-            paragraphFormat.setProperty(VLMTextFormat::OutlineLevel, n);
-        return NoError;
-
-    // Frames and keep-together are layout matters a flowing document has
-    // no use for.
-    case Keyword::Keep:
-    case Keyword::Absw:
-    case Keyword::Absh:
-    case Keyword::Nowrap:
-    case Keyword::Posxl:
-    case Keyword::Posxc:
-    case Keyword::Posxr:
+        paragraphFormat.setProperty(VLMTextFormat::OutlineLevel, n);
         return NoError;
     default:
-        return NoError;
+        return AssertionError;
     }
 }

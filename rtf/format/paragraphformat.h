@@ -1,7 +1,17 @@
-// Length conversions shared by the paragraph, list, table and picture code,
+// The paragraph state and the words that change it or end paragraphs; the
+// length conversions shared by the paragraph, list, table and picture code,
 // and the pure steps of the line-spacing rule.
 #ifndef VLM_PARAGRAPHFORMAT_H
 #define VLM_PARAGRAPHFORMAT_H
+
+#include "../readerdefs.h"
+
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+class QVariant;
+class VLMRtfDocumentWriter;
+class VLMRtfPageSetup;
 
 // RTF lengths are twips (1/20 point); the document stores pixels at the
 // default logical resolution, whose factor is read once per process.
@@ -29,5 +39,45 @@ VLMLineSpacing normaliseLineSpacing(double spacing, double base);
 
 // The line height a normalised spacing stands for.
 VLMLineHeight lineHeightFor(double spacing, double base);
+
+class VLMRtfParagraphFormat
+{
+public:
+    // What the paragraph words may read and change beside the paragraph state.
+    struct Context
+    {
+        const QTextCharFormat &charFormat;  // a note mark holds most words back
+        const VLMRtfPageSetup &page;        // right indents count from the text width
+        VLMRtfDocumentWriter &writer;       // paragraph ends and the default tab width
+        VLMRtfBodySteps &body;              // the step before a paragraph ends
+    };
+
+    int handleKeyword(const VLMRtfWord &word, Context &context);
+
+    // \pard, and the start of a style definition: the paragraph starts afresh.
+    void reset();
+    // A row's end: the next paragraph is in the tables around the row's
+    // table (outside every table for a row at the top) until its words say
+    // otherwise.
+    void leaveTable(int depthAround = 0)
+    {
+        tableDepthApplied = false;
+        tableDepth = depthAround;
+    }
+
+    QTextBlockFormat paragraphFormat;
+    int tabKind = 0;  // QTextOption::TabType of the next \tx
+    // The table depth the paragraph's words gave (\intbl, \itap), and
+    // whether it has been enforced on the open tables yet.
+    int tableDepth = 0;
+    bool tableDepthApplied = false;
+
+private:
+    void setProperty(const QTextCharFormat &charFormat, int key, const QVariant &value);
+    void setLeftIndent(const QTextCharFormat &charFormat, double px);
+    void setRightIndent(const Context &context, int twips);
+    void applyLineSpacing();
+    void appendTabStop(int twips);
+};
 
 #endif

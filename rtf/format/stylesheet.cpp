@@ -1,10 +1,8 @@
-// The stylesheet: named paragraph and character styles. A style is recorded
-// with the formats its definition produced; body text copies them and keeps
-// no reference to the style.
+// The stylesheet and the style words of body text.
 #include "stylesheet.h"
 
 #include "../formatproperties.h"
-#include "../textrtfreader_p.h"
+#include "paragraphformat.h"
 
 namespace {
 
@@ -15,55 +13,48 @@ QString styleKeyFor(const char *prefix, int number)
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleStyleSheetKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfStyleSheet::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    const int n = hasParameter ? parameter : 0;
-    switch (id) {
-    case Keyword::Stylesheet:
-        destination = Destination::StyleSheet;
-        return NoError;
+    const int n = word.hasParameter ? word.parameter : 0;
+    const bool inStyleSheet = context.destination == Destination::StyleSheet;
+    switch (word.id) {
     case Keyword::S:
     case Keyword::Cs:
-        if (destination == Destination::StyleSheet) {
+        if (inStyleSheet) {
             // Each definition starts from nothing: words before its number
             // word do not belong to it.
-            styleKey = styleKeyFor(id == Keyword::S ? "s" : "cs", n);
-            tableDepthApplied = false;
-            tableDepth = 0;
-            paragraphFormat = QTextBlockFormat();
-            charFormat = QTextCharFormat();
-        } else if (id == Keyword::S) {
-            applyStyle(n);
+            styleKey = styleKeyFor(word.id == Keyword::S ? "s" : "cs", n);
+            context.paragraph.reset();
+            context.charFormat = QTextCharFormat();
+        } else if (word.id == Keyword::S) {
+            applyStyle(n, context);
         } else {
-            charFormat.clearProperty(VLMTextFormat::StyleIdentifier);
+            context.charFormat.clearProperty(VLMTextFormat::StyleIdentifier);
         }
+        return NoError;
+    case Keyword::Outlinelevel:
+        // Inside a definition it makes the style a heading; levels below 1
+        // mean body text and set nothing.
+        if (word.parameter >= 1)
+            context.paragraph.paragraphFormat.setProperty(QTextFormat::HeadingLevel, word.parameter);
         return NoError;
     default:
         return AssertionError;
     }
 }
 
-// \outlinelevel inside a definition makes the style a heading; levels below 1
-// mean body text and set nothing.
-void VLMTextRtfReaderPrivate::applyStyleOutlineLevel(int parameter)
+void VLMRtfStyleSheet::flushText(const QString &text)
 {
-    if (parameter >= 1)
-        paragraphFormat.setProperty(QTextFormat::HeadingLevel, parameter);
-}
-
-void VLMTextRtfReaderPrivate::flushStyleSheetText()
-{
-    if (pendingText.isEmpty())
+    if (text.isEmpty())
         return;
-    QString name = pendingText;
+    QString name = text;
     name.remove(QLatin1Char(';'));
     styleName += name;
 }
 
-// Runs at the end of every group in the stylesheet, so a nested group ends
-// the definition it sits in. A definition needs a name, a number word and
-// some formatting to be recorded.
-void VLMTextRtfReaderPrivate::finishStyleDefinition()
+// A nested group ends the definition it sits in. A definition needs a name,
+// a number word and some formatting to be recorded.
+void VLMRtfStyleSheet::finishDefinition(const QTextBlockFormat &paragraphFormat, const QTextCharFormat &charFormat)
 {
     const bool hasBlockFormat = paragraphFormat.propertyCount() > 0;
     const bool hasCharFormat = charFormat.propertyCount() > 0;
@@ -91,8 +82,9 @@ void VLMTextRtfReaderPrivate::finishStyleDefinition()
 
 // \s in body text: the style's formats replace the current ones, and neither
 // keeps a reference to an application style.
-void VLMTextRtfReaderPrivate::applyStyle(int n)
+void VLMRtfStyleSheet::applyStyle(int n, Context &context) const
 {
+    QTextBlockFormat &paragraphFormat = context.paragraph.paragraphFormat;
     const auto key = styleIdsByKey.constFind(styleKeyFor("s", n));
     if (key != styleIdsByKey.constEnd()) {
         const int index = styleIndexById.value(key.value(), -1);
@@ -101,9 +93,9 @@ void VLMTextRtfReaderPrivate::applyStyle(int n)
             if (style.contents & VLMTextStyle::BlockFormatContent)
                 paragraphFormat = style.blockFormat;
             if (style.contents & VLMTextStyle::CharFormatContent)
-                charFormat = style.charFormat;
+                context.charFormat = style.charFormat;
         }
     }
     paragraphFormat.clearProperty(VLMTextFormat::StyleIdentifier);
-    charFormat.clearProperty(VLMTextFormat::StyleIdentifier);
+    context.charFormat.clearProperty(VLMTextFormat::StyleIdentifier);
 }

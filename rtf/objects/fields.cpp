@@ -1,7 +1,9 @@
 // Fields, hyperlinks and bookmarks.
-#include "../textrtfreader_p.h"
+#include "fields.h"
 
 #include "../formatproperties.h"
+
+#include <QTextCharFormat>
 
 namespace {
 
@@ -10,8 +12,14 @@ const QLatin1String hyperlinkWord("HYPERLINK");
 const QLatin1String documentLinkScheme("quorvlnk://");
 const QLatin1String commentLinkScheme("quorvcmt://");
 
+// Longer than any address a document links to (Windows programs stop at
+// 2083 characters). A longer target makes no link: it would be copied at
+// every group end that moves its closing quote, and hashed again for every
+// format of the result text that carries it.
+constexpr int maximumLinkTargetLength = 4096;
+
 // Number of white-space characters at the start (or the end) of text.
-int leadingSpace(const QString &text)
+int countLeadingSpace(const QString &text)
 {
     int n = 0;
     while (n < text.size() && text.at(n).isSpace())
@@ -19,7 +27,7 @@ int leadingSpace(const QString &text)
     return n;
 }
 
-int trailingSpace(const QString &text)
+int countTrailingSpace(const QString &text)
 {
     int n = 0;
     while (n < text.size() && text.at(text.size() - 1 - n).isSpace())
@@ -29,76 +37,94 @@ int trailingSpace(const QString &text)
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handleFieldKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfFields::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
-    switch (id) {
-    case Keyword::Bkmkstart:
-    case Keyword::Bkmkend:
-        return skipGroup();
-    case Keyword::Field:
-        destination = Destination::Field;
-        return NoError;
-    case Keyword::Fldinst:
-        destination = Destination::FieldInstruction;
-        return NoError;
-    case Keyword::Fldrslt:
-        destination = Destination::FieldResult;
-        return NoError;
-    default:
+    if (word.id != Keyword::Field)
         return AssertionError;
+    context.destination = Destination::Field;
+    const int depth = context.groupDepth;
+    if (unrecordedDepth > 0)
+        return NoError;
+    Instruction &innermost = openFields.back();
+    if (innermost.groupDepth == depth) {
+        // A second field in the same group starts afresh.
+        innermost = Instruction();
+        innermost.groupDepth = depth;
+        return NoError;
     }
+    if (int(openFields.size()) > MaxOpenFields) {
+        unrecordedDepth = depth;
+        return NoError;
+    }
+    Instruction field;
+    field.groupDepth = depth;
+    openFields.push_back(std::move(field));
+    return NoError;
+}
+
+// The instruction the text at this depth belongs to: the innermost open
+// field's, unless it lies in a field opened beyond the limit.
+VLMRtfFields::Instruction *VLMRtfFields::instructionAt(int groupDepth)
+{
+    if (unrecordedDepth > 0 && groupDepth >= unrecordedDepth)
+        return nullptr;
+    return &openFields.back();
+}
+
+void VLMRtfFields::flushInstruction(const QString &pendingText, int groupDepth)
+{
+    if (Instruction *instruction = instructionAt(groupDepth))
+        instruction->append(pendingText);
+}
+
+void VLMRtfFields::finishFieldGroup(int groupDepth)
+{
+    Instruction *instruction = instructionAt(groupDepth);
+    if (!instruction)
+        return;
+    const int fieldDepth = instruction->groupDepth;
+    *instruction = Instruction();
+    instruction->groupDepth = fieldDepth;
+}
+
+void VLMRtfFields::closeGroup(int groupDepth)
+{
+    if (unrecordedDepth >= groupDepth)
+        unrecordedDepth = 0;
+    while (openFields.size() > 1 && openFields.back().groupDepth >= groupDepth)
+        openFields.pop_back();
+}
+
+void VLMRtfFields::finishInstruction(QTextCharFormat &charFormat, QTextCharFormat *restoredFormat, int groupDepth)
+{
+    Instruction *instruction = instructionAt(groupDepth);
+    if (!instruction || !instruction->findLinkTarget())
+        return;
+    const auto makeAnchor = [instruction](QTextCharFormat &format) {
+        if (instruction->linkIsComment)
+            format.setProperty(VLMTextFormat::AnchorCommentId, instruction->linkCommentId);
+        format.setAnchor(true);
+        format.setAnchorHref(instruction->linkTarget);
+    };
+    makeAnchor(charFormat);
+    if (restoredFormat)
+        makeAnchor(*restoredFormat);
 }
 
 // Instruction text only ever grows at its end until the field closes, so the
 // white space around it is counted as it arrives rather than rescanned.
-void VLMTextRtfReaderPrivate::flushFieldInstruction()
+void VLMRtfFields::Instruction::append(const QString &pendingText)
 {
     if (pendingText.isEmpty())
         return;
-    if (fieldInstructionLeadingSpace == fieldInstruction.size())
-        fieldInstructionLeadingSpace += leadingSpace(pendingText);
-    const int tail = trailingSpace(pendingText);
+    if (leadingSpace == text.size())
+        leadingSpace += countLeadingSpace(pendingText);
+    const int tail = countTrailingSpace(pendingText);
     if (tail == pendingText.size())
-        fieldInstructionTrailingSpace += tail;
+        trailingSpace += tail;
     else
-        fieldInstructionTrailingSpace = tail;
-    fieldInstruction += pendingText;
-}
-
-void VLMTextRtfReaderPrivate::finishField()
-{
-    fieldInstruction.clear();
-    fieldInstructionLeadingSpace = 0;
-    fieldInstructionTrailingSpace = 0;
-    linkTargetEnd = -1;
-    linkTarget.clear();
-    linkIsComment = false;
-    linkCommentId.clear();
-}
-
-void VLMTextRtfReaderPrivate::finishFieldInstruction()
-{
-    completeFieldInstruction();
-}
-
-// Every group end inside an instruction looks at all the instruction text so
-// far; a hyperlink found there becomes the anchor of the current format and of
-// the format the group end restores, so the field's result text is the anchor.
-void VLMTextRtfReaderPrivate::completeFieldInstruction()
-{
-    if (!findLinkTarget())
-        return;
-    const auto makeAnchor = [this](QTextCharFormat &format) {
-        if (linkIsComment)
-            format.setProperty(VLMTextFormat::AnchorCommentId, linkCommentId);
-        format.setAnchor(true);
-        format.setAnchorHref(linkTarget);
-    };
-    makeAnchor(charFormat);
-    if (!groupStack.empty())
-        makeAnchor(groupStack.back().charFormat);
+        trailingSpace = tail;
+    text += pendingText;
 }
 
 // The instruction is a hyperlink when it reads: optional white space,
@@ -109,18 +135,19 @@ void VLMTextRtfReaderPrivate::completeFieldInstruction()
 // change, so only the position of the closing quote decides whether the target
 // found at the previous group end still holds; a group end therefore costs no
 // rescan of text that was already examined.
-bool VLMTextRtfReaderPrivate::findLinkTarget()
+bool VLMRtfFields::Instruction::findLinkTarget()
 {
-    const QString &text = fieldInstruction;
-    const int word = fieldInstructionLeadingSpace;
+    const int word = leadingSpace;
     const int openingQuote = word + hyperlinkWord.size() + 1;
-    const int closingQuote = text.size() - fieldInstructionTrailingSpace - 1;
+    const int closingQuote = text.size() - trailingSpace - 1;
     if (closingQuote <= openingQuote || text.at(closingQuote) != QLatin1Char('"'))
         return false;
     if (closingQuote == linkTargetEnd)
         return true;
     if (text.at(openingQuote) != QLatin1Char('"') || !text.at(openingQuote - 1).isSpace()
         || text.midRef(word, hyperlinkWord.size()) != hyperlinkWord)
+        return false;
+    if (closingQuote - openingQuote - 1 > maximumLinkTargetLength)
         return false;
 
     linkTargetEnd = closingQuote;
@@ -138,7 +165,7 @@ bool VLMTextRtfReaderPrivate::findLinkTarget()
 // Identifiers of our link schemes are stored in upper case, unless the first
 // character after any leading digits is already something other than a
 // lower-case letter: then the target is kept exactly as written.
-QString VLMTextRtfReaderPrivate::normaliseLinkIdentifier(const QString &target, QLatin1String prefix)
+QString VLMRtfFields::normaliseLinkIdentifier(const QString &target, QLatin1String prefix)
 {
     for (int i = prefix.size(); i < target.size(); ++i) {
         const QChar c = target.at(i);

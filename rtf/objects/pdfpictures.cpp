@@ -3,10 +3,11 @@
 #include "pdfrenderer.h"
 #include "pictures.h"
 
+#include "../documentwriter.h"
 #include "../formatproperties.h"
-#include "../textrtfreader_p.h"
+#include "../textstate.h"
 
-#include <QTextCursor>
+#include <QTextImageFormat>
 
 namespace {
 
@@ -14,32 +15,20 @@ constexpr int PdfResolution = 144;  // dots per inch
 
 } // namespace
 
-int VLMTextRtfReaderPrivate::handlePdfPictureKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfPictures::handlePdfKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    Q_UNUSED(parameter)
-    switch (id) {
-    case Keyword::Quorvelinpdf:
-        destination = Destination::PdfPicture;
-        dataMode = HexMode;
-        return NoError;
-    case Keyword::Pdffilename:
-        destination = Destination::PdfFileName;
-        return NoError;
-    default:
+    if (word.id != Keyword::Quorvelinpdf)
         return AssertionError;
-    }
-}
-
-void VLMTextRtfReaderPrivate::flushPdfFileName()
-{
-    pdfFileName += pendingText;
+    context.destination = Destination::PdfPicture;
+    context.text.dataMode = HexMode;
+    return NoError;
 }
 
 // Unlike a picture, a PDF picture neither uses nor resets the picture
 // settings: its size is that of the rendered page.
-void VLMTextRtfReaderPrivate::finishPdfPicture()
+void VLMRtfPictures::finishPdfPicture(Insertion &insertion)
 {
+    const QByteArray &objectData = insertion.objectData;
     QImage image;
     if (!objectData.isEmpty())
         image = VLMPdfRenderer::renderPdfPage(objectData, PdfResolution, QByteArray(), imagePixelLimit());
@@ -49,14 +38,14 @@ void VLMTextRtfReaderPrivate::finishPdfPicture()
         return;
     }
 
-    prepareParagraph();
-    QTextImageFormat format = addImageResource(image, key);
+    insertion.body.prepareParagraph();
+    QTextImageFormat format = insertion.writer.imageFormat(image, key, insertion.charFormat);
     format.setProperty(VLMTextFormat::ImageFileName, pdfFileName.isEmpty() ? key : pdfFileName);
     format.setProperty(VLMTextFormat::ImagePdfData, objectData);
     if (!pdfFileName.isEmpty())
         format.setProperty(VLMTextFormat::ImagePdfFileName, pdfFileName);
     format.setWidth(image.width());
     format.setHeight(image.height());
-    cursor->insertImage(format);
+    insertion.writer.insertImage(format);
     pdfFileName.clear();
 }

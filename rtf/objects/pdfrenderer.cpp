@@ -1,10 +1,12 @@
 #include "pdfrenderer.h"
 
+#include "pdflimits.h"
 #include "pictures.h"
 
 #include <poppler-qt5.h>
 
 #include <QColor>
+#include <QMutex>
 #include <QSizeF>
 
 #include <algorithm>
@@ -13,10 +15,14 @@
 
 namespace {
 
-// The renderer reports every oddity of a damaged file; the reader has no
-// log, and a PDF it cannot use simply gives no image.
-void ignoreRendererMessage(const QString &, const QVariant &)
+// The renderer's library sets up and tears down process-wide state with its
+// first and last document, unguarded: readers on several threads render one
+// at a time. Its messages go to Qt's logging, where the host decides what
+// becomes of them; the reader leaves the library's message handler alone.
+QMutex &rendererMutex()
 {
+    static QMutex mutex;
+    return mutex;
 }
 
 double pixelCount(const QSizeF &points, double dpi)
@@ -48,10 +54,10 @@ namespace VLMPdfRenderer {
 QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &password, qint64 pixelLimit)
 {
     pixelLimit = std::min(pixelLimit, VLMPictures::MaxImagePixels);
-    if (bytes.isEmpty() || resolution <= 0 || pixelLimit < 1)
+    if (bytes.isEmpty() || resolution <= 0 || pixelLimit < 1 || !VLMPdfLimits::renderable(bytes))
         return QImage();
-    Poppler::setDebugErrorFunction(ignoreRendererMessage, QVariant());
 
+    const QMutexLocker locker(&rendererMutex());
     const std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(bytes, password, password));
     if (!document || document->isLocked() || document->numPages() < 1)
         return QImage();

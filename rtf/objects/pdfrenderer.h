@@ -14,7 +14,9 @@ namespace VLMPdfRenderer {
 // the document cannot be loaded, is locked without the right password, or
 // has no page. A page that would render to more than pixelLimit pixels (at
 // most the limit of one picture) is rendered at the highest resolution
-// within it; a null image when not even that fits.
+// within it; a null image when not even that fits, and for a PDF that asks
+// more work of the renderer than its bytes (pdflimits.h). One PDF is
+// rendered at a time in the process.
 QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &password,
                      qint64 pixelLimit = VLMPictures::MaxImagePixels);
 

@@ -1,16 +1,18 @@
 // Pictures: \pict groups whose PNG, JPEG or WMF bytes become document images.
 #include "pictures.h"
 
+#include "../documentwriter.h"
 #include "../format/paragraphformat.h"
 #include "../formatproperties.h"
-#include "../textrtfreader_p.h"
+#include "../textstate.h"
+#include "imagelimits.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QSet>
 #include <QTextBlock>
-#include <QTextCursor>
+#include <QTextImageFormat>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -69,6 +71,10 @@ QImage normalisedImage(QImage image)
 QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
 {
     pixelLimit = std::min(pixelLimit, MaxImagePixels);
+    // Even the header is not read from data that asks too much of its
+    // decoder: PNG text chunks are unpacked with the header.
+    if (!VLMImageLimits::decodable(bytes))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -126,30 +132,31 @@ QString imageKey(const QImage &image)
 
 } // namespace VLMPictures
 
-int VLMTextRtfReaderPrivate::handlePictureKeyword(Keyword id, bool hasParameter, int parameter)
+void VLMRtfPictures::startRead()
 {
-    Q_UNUSED(hasParameter)
-    switch (id) {
-    case Keyword::Nonshppict:
-        // The alternative of a \shppict picture: read once, not twice.
-        return skipGroup();
-    case Keyword::Shppict:
-        return NoError;
+    imageCounter = 1;
+    imagePixelsRead = 0;
+}
+
+int VLMRtfPictures::handleKeyword(const VLMRtfWord &word, Context &context)
+{
+    const int parameter = word.parameter;
+    switch (word.id) {
     case Keyword::Pict:
-        destination = Destination::Picture;
-        dataMode = HexMode;
+        context.destination = Destination::Picture;
+        context.text.dataMode = HexMode;
         return NoError;
     case Keyword::Pngblip:
         pictureFormat = QStringLiteral("PNG");
-        dataMode = HexMode;
+        context.text.dataMode = HexMode;
         return NoError;
     case Keyword::Jpegblip:
         pictureFormat = QStringLiteral("JPEG");
-        dataMode = HexMode;
+        context.text.dataMode = HexMode;
         return NoError;
     case Keyword::Wmetafile:
         pictureFormat = QStringLiteral("WMF");
-        dataMode = HexMode;
+        context.text.dataMode = HexMode;
         return NoError;
     case Keyword::Picscalex:
         scaleX = parameter;
@@ -169,42 +176,21 @@ int VLMTextRtfReaderPrivate::handlePictureKeyword(Keyword id, bool hasParameter,
     case Keyword::Pichgoal:
         goalHeight = truncatedPixels(twipsToPixels(parameter));
         return NoError;
-    case Keyword::Nisusfilename:
-        destination = Destination::PictureFileName;
-        return NoError;
-    case Keyword::Mathmlequation:
-        destination = Destination::MathMLSource;
-        return NoError;
     default:
         return AssertionError;
     }
 }
 
-void VLMTextRtfReaderPrivate::flushPictureFileName()
-{
-    pictureFileName += pendingText;
-}
-
-void VLMTextRtfReaderPrivate::flushMathMLSource()
-{
-    mathMLSource += pendingText;
-}
-
-void VLMTextRtfReaderPrivate::resetImageBudget()
-{
-    imagePixelsRead = 0;
-}
-
 // How many pixels the next picture may have: the limit of one image, or
 // what is left of the read's budget.
-qint64 VLMTextRtfReaderPrivate::imagePixelLimit() const
+qint64 VLMRtfPictures::imagePixelLimit() const
 {
     return std::min(VLMPictures::MaxImagePixels, VLMPictures::MaxReadImagePixels - imagePixelsRead);
 }
 
 // Counts a decoded or rendered image against the read's budget and returns
 // its key; a null image counts nothing and has no key.
-QString VLMTextRtfReaderPrivate::admitImage(const QImage &image)
+QString VLMRtfPictures::admitImage(const QImage &image)
 {
     if (image.isNull())
         return QString();
@@ -212,20 +198,22 @@ QString VLMTextRtfReaderPrivate::admitImage(const QImage &image)
     return VLMPictures::imageKey(image);
 }
 
-// The image becomes a resource of the document being written, which inside
-// a table cell is the cell's own document, and the returned format names it
-// and carries the current character format (an anchor, for instance).
-QTextImageFormat VLMTextRtfReaderPrivate::addImageResource(const QImage &image, const QString &key)
+void VLMRtfPictures::resetSettings()
 {
-    cursor->document()->addResource(QTextDocument::ImageResource, QUrl(key), image);
-    QTextImageFormat format;
-    format.merge(charFormat);
-    format.setName(key);
-    return format;
+    mathMLSource.clear();
+    pictureFileName.clear();
+    pictureFormat.clear();
+    pictureWidth = -1;
+    pictureHeight = -1;
+    goalWidth = -1;
+    goalHeight = -1;
+    scaleX = -1;
+    scaleY = -1;
 }
 
-void VLMTextRtfReaderPrivate::finishPicture()
+void VLMRtfPictures::finishPicture(Insertion &insertion)
 {
+    const QByteArray &objectData = insertion.objectData;
     // A group without data leaves the settings for the picture that has it.
     if (objectData.isEmpty())
         return;
@@ -236,11 +224,14 @@ void VLMTextRtfReaderPrivate::finishPicture()
     if (!detectedFormat.isEmpty())
         pictureFormat = QString::fromLatin1(detectedFormat);
 
-    prepareParagraph();
+    insertion.body.prepareParagraph();
 
     const QString key = admitImage(image);
     if (!key.isEmpty()) {
-        QTextImageFormat format = addImageResource(image, key);
+        // The image becomes a resource of the document being written, which
+        // inside a table cell is the cell's own document, and the format
+        // carries the current character format (an anchor, for instance).
+        QTextImageFormat format = insertion.writer.imageFormat(image, key, insertion.charFormat);
         // JPEG keeps the bytes as read, so that saving does not encode again.
         if (isJpegName(pictureFormat))
             format.setProperty(VLMTextFormat::ImageRawData, objectData);
@@ -267,18 +258,9 @@ void VLMTextRtfReaderPrivate::finishPicture()
 
         if (!mathMLSource.isEmpty())
             format.setProperty(VLMTextFormat::ImageMathML, mathMLSource);
-        cursor->insertImage(format);
+        insertion.writer.insertImage(format);
     }
-
-    mathMLSource.clear();
-    pictureFileName.clear();
-    pictureFormat.clear();
-    pictureWidth = -1;
-    pictureHeight = -1;
-    goalWidth = -1;
-    goalHeight = -1;
-    scaleX = -1;
-    scaleY = -1;
+    resetSettings();
 }
 
 void VLMPictures::copyImageResources(const QTextDocument &from, QTextDocument &to)

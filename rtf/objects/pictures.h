@@ -3,11 +3,17 @@
 #ifndef VLM_PICTURES_H
 #define VLM_PICTURES_H
 
+#include "../readerdefs.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
+class QTextImageFormat;
+class VLMRtfDocumentWriter;
+class VLMRtfTextState;
 
 namespace VLMPictures {
 
@@ -50,5 +56,52 @@ QImage normalisedImage(QImage image);
 void copyImageResources(const QTextDocument &from, QTextDocument &to);
 
 } // namespace VLMPictures
+
+// Pictures and PDF pictures: their settings while a group is read, and the
+// image each becomes when its group ends.
+class VLMRtfPictures
+{
+public:
+    // What the picture words may change beside the settings.
+    struct Context
+    {
+        Destination &destination;
+        VLMRtfTextState &text;  // the data mode the picture bytes are read in
+    };
+    // What completing a picture reads and where its image goes.
+    struct Insertion
+    {
+        const QByteArray &objectData;
+        const QTextCharFormat &charFormat;
+        VLMRtfDocumentWriter &writer;
+        VLMRtfBodySteps &body;
+    };
+
+    // Every read numbers its unnamed pictures from 1 and has its whole budget.
+    void startRead();
+
+    int handleKeyword(const VLMRtfWord &word, Context &context);
+    int handlePdfKeyword(const VLMRtfWord &word, Context &context);
+    void finishPicture(Insertion &insertion);
+    void finishPdfPicture(Insertion &insertion);
+
+    QString pictureFormat;
+    QString pictureFileName;
+    QString mathMLSource;
+    int pictureWidth = -1;
+    int pictureHeight = -1;
+    int goalWidth = -1;   // pixels
+    int goalHeight = -1;  // pixels
+    int scaleX = -1;      // percent
+    int scaleY = -1;      // percent
+    int imageCounter = 1;
+    qint64 imagePixelsRead = 0;  // pixels decoded or rendered during this read
+    QString pdfFileName;
+
+private:
+    qint64 imagePixelLimit() const;
+    QString admitImage(const QImage &image);
+    void resetSettings();
+};
 
 #endif

@@ -1,31 +1,17 @@
 // Row and cell formatting: merges, shading, vertical alignment, the table's
 // border and the padding taken from the gap between cells.
-#include "../textrtfreader_p.h"
+#include "tablestack.h"
 
 #include <QBrush>
 #include <QTextFormat>
 
-namespace {
-
-// The vertical alignment a \vertal word puts on the character format.
-int characterAlignment(Keyword id)
+int VLMRtfTableStack::handleFormatKeyword(const VLMRtfWord &word, Context &context)
 {
-    switch (id) {
-    case Keyword::Vertalt: return QTextCharFormat::AlignTop;
-    case Keyword::Vertalc: return QTextCharFormat::AlignMiddle;
-    case Keyword::Vertalj: return QTextCharFormat::AlignBaseline;
-    default: return QTextCharFormat::AlignBottom;  // \vertal, \vertalb
-    }
-}
-
-} // namespace
-
-int VLMTextRtfReaderPrivate::handleTableFormatKeyword(Keyword id, bool hasParameter, int parameter)
-{
-    switch (id) {
+    const int parameter = word.parameter;
+    switch (word.id) {
     case Keyword::Trgaph:
         // One padding for the whole table: the gap between cells, in points.
-        openTables(1);
+        openTables(1, context.writer);
         if (tableIsOpen())
             tableStack.back().format.setProperty(QTextFormat::TableCellPadding, parameter / 20.0);
         return NoError;
@@ -36,13 +22,11 @@ int VLMTextRtfReaderPrivate::handleTableFormatKeyword(Keyword id, bool hasParame
     case Keyword::Trbrdrl:
     case Keyword::Trbrdrr:
     case Keyword::Trbrdrb:
-        bordersToTable = false;
-        return NoError;
     case Keyword::Clbrdrt:
     case Keyword::Clbrdrl:
     case Keyword::Clbrdrr:
     case Keyword::Clbrdrb:
-        bordersToTable = true;
+        bordersToTable = word.effect.key != 0;
         return NoError;
 
     case Keyword::Brdrs:
@@ -52,34 +36,35 @@ int VLMTextRtfReaderPrivate::handleTableFormatKeyword(Keyword id, bool hasParame
         if (!bordersToTable || !tableIsOpen())
             return NoError;
         QTextTableFormat &format = tableStack.back().format;
-        if (id == Keyword::Brdrnil) {
+        if (word.id == Keyword::Brdrnil) {
             format.setProperty(QTextFormat::FrameBorderStyle, int(QTextFrameFormat::BorderStyle_None));
             format.clearProperty(QTextFormat::FrameBorder);
             format.clearProperty(QTextFormat::FrameBorderBrush);
             return NoError;
         }
         format.setProperty(QTextFormat::FrameBorderStyle, int(QTextFrameFormat::BorderStyle_Solid));
-        if (id == Keyword::Brdrs) {
+        if (word.id == Keyword::Brdrs) {
             format.setProperty(QTextFormat::FrameBorder, 1.0);
-        } else if (id == Keyword::Brdrw) {
+        } else if (word.id == Keyword::Brdrw) {
             format.setProperty(QTextFormat::FrameBorder, parameter / 20.0);
         } else {
             // A missing or unknown colour is the default text colour.
-            const QColor colour = hasParameter && parameter >= 0 && parameter < colourTable.size()
-                ? colourTable.at(parameter)
-                : defaultCharFormat.brushProperty(QTextFormat::ForegroundBrush).color();
+            const QVector<QColor> &colours = context.colours;
+            const QColor colour = word.hasParameter && parameter >= 0 && parameter < colours.size()
+                ? colours.at(parameter)
+                : context.defaultCharFormat.brushProperty(QTextFormat::ForegroundBrush).color();
             format.setProperty(QTextFormat::FrameBorderBrush, QBrush(colour, Qt::SolidPattern));
         }
         return NoError;
     }
 
     case Keyword::Clmrg:
-        openTables(1);
+        openTables(1, context.writer);
         if (tableIsOpen())
             currentCellDefinition().horizontalMerge = true;
         return NoError;
     case Keyword::Clvmrg:
-        openTables(1);
+        openTables(1, context.writer);
         if (tableIsOpen())
             currentCellDefinition().verticalMerge = true;
         return NoError;
@@ -87,48 +72,32 @@ int VLMTextRtfReaderPrivate::handleTableFormatKeyword(Keyword id, bool hasParame
     case Keyword::Clvertalt:
     case Keyword::Clvertalc:
     case Keyword::Clvertalb:
-        if (tableIsOpen()) {
-            currentCellDefinition().verticalAlignment = id == Keyword::Clvertalt ? QTextCharFormat::AlignTop
-                : id == Keyword::Clvertalc                                  ? QTextCharFormat::AlignMiddle
-                                                                            : QTextCharFormat::AlignBottom;
-        }
+        if (tableIsOpen())
+            currentCellDefinition().verticalAlignment = word.effect.key;
         return NoError;
 
     case Keyword::Clshdrawnil:
-        openTables(1);
+        openTables(1, context.writer);
         if (tableIsOpen())
             currentCellDefinition().background = QColor();
         return NoError;
     case Keyword::Clcbpat:
         // A bare \clcbpat is colour 0.
-        openTables(1);
-        if (tableIsOpen() && parameter >= 0 && parameter < colourTable.size())
-            currentCellDefinition().background = colourTable.at(parameter);
-        return NoError;
-
-    case Keyword::Vertalt:
-    case Keyword::Vertalc:
-    case Keyword::Vertal:
-    case Keyword::Vertalb:
-    case Keyword::Vertalj:
-        charFormat.setProperty(QTextFormat::TextVerticalAlignment,
-                               isOn(hasParameter, parameter) ? characterAlignment(id)
-                                                             : int(QTextCharFormat::AlignNormal));
+        openTables(1, context.writer);
+        if (tableIsOpen() && parameter >= 0 && parameter < context.colours.size())
+            currentCellDefinition().background = context.colours.at(parameter);
         return NoError;
 
     default:
-        // \trautofit, \trleft, \clmgf, \clvmgf and the cell paddings: the
-        // first cell of a merge needs no mark, and the table has one padding.
-        return NoError;
+        return AssertionError;
     }
 }
 
 // The format of a filled cell: its shading and vertical alignment, then the
 // character format of the cell's first block, which wins where both say
 // something (a cell starting with superscript text is superscript).
-QTextCharFormat VLMTextRtfReaderPrivate::cellFormat(const QTextCharFormat &base,
-                                                    const CellDefinition &definition,
-                                                    const QTextCharFormat &firstBlockFormat)
+QTextCharFormat VLMRtfTableStack::cellFormat(const QTextCharFormat &base, const CellDefinition &definition,
+                                             const QTextCharFormat &firstBlockFormat)
 {
     QTextCharFormat format = base;
     if (definition.background.isValid())

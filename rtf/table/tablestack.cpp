@@ -1,16 +1,19 @@
 // The stack of open tables: cells are written into private documents and
 // moved into the document's table when their row ends.
-#include "../objects/pictures.h"
-#include "../textrtfreader_p.h"
+#include "tablestack.h"
+
+#include "tablelayout.h"
+#include "../documentwriter.h"
+#include "../format/pagesetup.h"
+#include "../format/paragraphformat.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLength>
 #include <QTextTable>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -26,11 +29,20 @@ constexpr int maxOpenCellDocuments = 4096;
 // more) before they go into their tables together.
 constexpr int maxPendingTableCells = 4096;
 
-// Grid cells a read may visit while adding columns to rows a table already
-// holds. Each added column walks every row; past this tables keep their
-// columns: a boundary inside a column is read as the column's own, and a
-// row with cells beyond the last column stays empty.
-constexpr qint64 maxColumnChangeWork = qint64(1) << 24;
+// Later rows add columns where their boundaries fall inside or beyond the
+// table's, and every added column gives every row read so far one more
+// cell: rows whose boundaries move a little each time would make a grid of
+// rows times rows. The widest tables word processors write have 63 columns.
+// Past 64 columns a table takes no more: a boundary inside a column is read
+// as the column's own, and a cell beyond the last column joins the row's
+// last cell.
+constexpr int maxTableColumns = 64;
+
+// What a read may spend adding columns to tables, in rows times places of
+// the table's grid: Qt adds a column row by row, and every cell it adds or
+// merges moves the list of all the table's cells. About a second of work.
+// Past this tables keep their columns, as past the column bound.
+constexpr qint64 maxColumnChangeWork = qint64(1) << 31;
 
 // Merging checks every row and column along the merged area's edges, so a
 // cell merged down row by row costs the square of its height. Past this many
@@ -56,11 +68,70 @@ CellDefinition continuationOf(const CellDefinition &definition)
     return continuation;
 }
 
+// Whether a cell document holds anything but empty paragraphs and spaces.
+bool hasContent(const QTextDocument *document)
+{
+    return document && !document->toRawText().trimmed().isEmpty();
+}
+
+// What a waiting row counts against the bound on waiting cells.
+int pendingCost(const PendingRow &row)
+{
+    int cost = 1 + int(row.cellDocuments.size());
+    for (const CellDocument &cell : row.cellDocuments)
+        cost += int(cell.joined.size());
+    return cost;
+}
+
+// A cell that finds no column: its documents follow the content of the
+// row's last cell that has a document of its own.
+void joinToLastCell(std::vector<CellDocument> &cells, CellDocument &&cell)
+{
+    auto owner = std::find_if(cells.rbegin(), cells.rend(),
+                              [](const CellDocument &candidate) { return candidate.document != nullptr; });
+    if (owner == cells.rend())
+        return;
+    if (cell.document)
+        owner->joined.push_back(std::move(cell.document));
+    std::move(cell.joined.begin(), cell.joined.end(), std::back_inserter(owner->joined));
+}
+
+// Merges cells only when every cell in the area lies wholly inside it,
+// unmerged or merged within it: a cell reaching over the area's edge would
+// be cut in two, its parts overlapping their neighbours. Qt 5.15 makes the
+// same check; the reader does not lean on it. A cell crossing
+// the edge is the same cell on both sides of it, so the edges are all that
+// need looking at (cells are compared by identity: asking one for its place
+// searches the table). The area is cut at the table's sides, as Qt cuts it.
+bool mergeWholeCells(QTextTable &table, int row, int column, int rows, int columns)
+{
+    rows = std::min(rows, table.rows() - row);
+    columns = std::min(columns, table.columns() - column);
+    if (row < 0 || column < 0 || rows <= 0 || columns <= 0)
+        return false;
+    const int lastRow = row + rows - 1;
+    const int lastColumn = column + columns - 1;
+    for (int r = row; r <= lastRow; ++r) {
+        if (table.cellAt(r, column) == table.cellAt(r, column - 1)
+            || table.cellAt(r, lastColumn) == table.cellAt(r, lastColumn + 1))
+            return false;
+    }
+    for (int c = column; c <= lastColumn; ++c) {
+        if (table.cellAt(row, c) == table.cellAt(row - 1, c)
+            || table.cellAt(lastRow, c) == table.cellAt(lastRow + 1, c))
+            return false;
+    }
+    table.mergeCells(row, column, rows, columns);
+    return true;
+}
+
 } // namespace
 
+// One per thread: a document computes and keeps the hash of a format in
+// its shared data, which readers on other threads must not share.
 const QTextTableFormat &freshRowFormat()
 {
-    static const QTextTableFormat format = [] {
+    thread_local const QTextTableFormat format = [] {
         QTextTableFormat made;
         made.setProperty(QTextFormat::TableCellSpacing, 0.0);
         return made;
@@ -68,25 +139,30 @@ const QTextTableFormat &freshRowFormat()
     return format;
 }
 
-int VLMTextRtfReaderPrivate::handleTableStackKeyword(Keyword id, bool hasParameter, int parameter)
+int VLMRtfTableStack::handleKeyword(const VLMRtfWord &word, Context &context)
 {
-    Q_UNUSED(hasParameter)
-    switch (id) {
+    const int parameter = word.parameter;
+    VLMRtfParagraphFormat &paragraph = context.paragraph;
+    switch (word.id) {
     case Keyword::Intbl:
-        if (tableDepth == 0)
-            tableDepth = 1;
-        openTables(tableDepth);
+        if (paragraph.tableDepth == 0)
+            paragraph.tableDepth = 1;
+        openTables(paragraph.tableDepth, context.writer);
         return NoError;
     case Keyword::Itap:
-        tableDepth = parameter;
+        paragraph.tableDepth = parameter;
         if (parameter > 0)
-            openTables(parameter);
+            openTables(parameter, context.writer);
         return NoError;
     case Keyword::Cellx: {
         if (!tableIsOpen())
-            openTables(1);
+            openTables(1, context.writer);
         if (!tableIsOpen())
             return NoError;
+        // A row definition begins a row: the paragraph it is in is the row's
+        // first cell, whether or not it says \intbl.
+        if (paragraph.tableDepth == 0)
+            paragraph.tableDepth = 1;
         CellDefinition &definition = currentCellDefinition();
         definition.boundary = parameter;
         definition.bounded = true;
@@ -95,26 +171,22 @@ int VLMTextRtfReaderPrivate::handleTableStackKeyword(Keyword id, bool hasParamet
     }
     case Keyword::Cell:
     case Keyword::Nestcell:
-        endCell();
+        endCell(context);
         return NoError;
     case Keyword::Row:
     case Keyword::Nestrow:
-        endRow();
+        endRow(context);
         return NoError;
     case Keyword::Lastrow:
         if (tableIsOpen())
             tableStack.back().lastRow = true;
         return NoError;
-    case Keyword::Nonesttables:
-        return skipGroup();
     default:
-        // \trowd and \nesttableprops: a row definition inside a
-        // \nesttableprops group applies to the innermost table as read.
-        return NoError;
+        return handleFormatKeyword(word, context);
     }
 }
 
-CellDefinition &VLMTextRtfReaderPrivate::currentCellDefinition()
+CellDefinition &VLMRtfTableStack::currentCellDefinition()
 {
     std::vector<CellDefinition> &definitions = tableStack.back().cellDefinitions;
     if (definitions.empty())
@@ -122,7 +194,7 @@ CellDefinition &VLMTextRtfReaderPrivate::currentCellDefinition()
     return definitions.back();
 }
 
-int VLMTextRtfReaderPrivate::openCellDocumentCount() const
+int VLMRtfTableStack::openCellDocumentCount() const
 {
     int count = 0;
     for (const TableLevel &level : tableStack)
@@ -130,43 +202,55 @@ int VLMTextRtfReaderPrivate::openCellDocumentCount() const
     return count;
 }
 
-void VLMTextRtfReaderPrivate::openTables(int depth)
+void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 {
     depth = std::min(depth, maxTableDepth);
-    while (cursor && int(tableStack.size()) < depth) {
+    while (writer.isWriting() && int(tableStack.size()) < depth) {
         TableLevel level;
         resetRowState(level);
         level.grid.reset(new TableGrid);
-        level.parentCursor = cursor;
-        moveToNewCellCursor(level);
+        QTextDocument *cell = level.cellDocuments.back().document.get();
         tableStack.push_back(std::move(level));
+        writer.openCell(cell);
     }
 }
 
-void VLMTextRtfReaderPrivate::closeTables(int depth)
+void VLMRtfTableStack::closeTables(int depth, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page)
 {
     bool closed = false;
     while (!tableStack.empty() && int(tableStack.size()) > depth) {
         TableLevel &level = tableStack.back();
-        flushPendingRows(level);
+        writer.closeCell();
+        flushPendingRows(level, writer);
         if (level.grid && level.grid->table)
-            setColumnWidths(*level.grid);
-        setCursor(level.parentCursor);
-        // Goes with the grid, the level's cursor, its documents and whatever
-        // cell content never reached a table.
+            setColumnWidths(*level.grid, page, writer);
+        keepUnfinishedRow(level, writer);
+        // Goes with the grid and its documents; the level's cursor went first.
         tableStack.pop_back();
         closed = true;
     }
-    if (closed && cursor)
-        cursor->insertBlock();
+    if (closed && writer.isWriting())
+        writer.insertBlock();
 }
 
-void VLMTextRtfReaderPrivate::closeTablesToDepth()
+// The cells of a row that never ended keep their text: it follows the
+// table, where the level's cursor has just returned, one paragraph or more
+// for each cell.
+void VLMRtfTableStack::keepUnfinishedRow(const TableLevel &level, VLMRtfDocumentWriter &writer)
 {
-    closeTables(tableDepth);
+    if (!writer.isWriting())
+        return;
+    for (const CellDocument &cell : level.cellDocuments) {
+        if (hasContent(cell.document.get()))
+            writer.insertCellContent(cell.document.get());
+        for (const std::unique_ptr<QTextDocument> &joined : cell.joined) {
+            if (hasContent(joined.get()))
+                writer.insertCellContent(joined.get());
+        }
+    }
 }
 
-void VLMTextRtfReaderPrivate::resetRowState(TableLevel &level)
+void VLMRtfTableStack::resetRowState(TableLevel &level)
 {
     level.format = freshRowFormat();
     level.cellDefinitions.assign(1, CellDefinition());
@@ -175,101 +259,109 @@ void VLMTextRtfReaderPrivate::resetRowState(TableLevel &level)
     level.lastRow = false;
 }
 
-// The cursor of the cell being finished stays alive until the reader has
-// switched away from it, since switching still writes through it.
-void VLMTextRtfReaderPrivate::moveToNewCellCursor(TableLevel &level)
+void VLMRtfTableStack::endCell(Context &context)
 {
-    std::unique_ptr<QTextCursor> next(new QTextCursor(level.cellDocuments.back().document.get()));
-    setCursor(next.get());
-    level.cellCursor = std::move(next);
-}
-
-void VLMTextRtfReaderPrivate::endCell()
-{
-    if (tableDepth == 0 && tableIsOpen()) {
+    if (context.paragraph.tableDepth == 0 && tableIsOpen()) {
         const std::vector<CellDefinition> &definitions = tableStack.back().cellDefinitions;
         if (!definitions.empty() && definitions.front().verticalMerge)
-            tableDepth = 1;
+            context.paragraph.tableDepth = 1;
     }
-    prepareParagraph();
-    if (!tableIsOpen())
+    context.body.prepareParagraph();
+    if (!tableIsOpen()) {
+        // Outside any table a cell end still ends the text before it.
+        context.writer.startBlock();
         return;
+    }
     TableLevel &level = tableStack.back();
     level.cellDocuments.back().closed = true;
     if (openCellDocumentCount() >= maxOpenCellDocuments)
         return;
     level.cellDocuments.push_back(newCellDocument());
-    moveToNewCellCursor(level);
+    context.writer.moveToCell(level.cellDocuments.back().document.get());
 }
 
-void VLMTextRtfReaderPrivate::endRow()
+void VLMRtfTableStack::endRow(Context &context)
 {
-    tableDepthApplied = false;
-    tableDepth = 0;
+    VLMRtfDocumentWriter &writer = context.writer;
+    // What follows a nested row belongs to the table around it until a
+    // paragraph says otherwise: a \cell right after \nestrow ends the outer
+    // cell and closes only the nested table.
+    context.paragraph.leaveTable(std::max(0, int(tableStack.size()) - 1));
     if (!tableIsOpen())
         return;
     TableLevel &level = tableStack.back();
 
-    // Text after the row's last \cell went into a document of its own; it is
-    // dropped, and freed only when the level's cursor has left it.
-    std::unique_ptr<QTextDocument> dropped;
+    // Text after the row's last \cell went into a document of its own: it
+    // joins the last cell. An empty one is dropped. Either is freed only
+    // when the level's cursor has left it.
+    std::vector<CellDocument> consumed;
     if (!level.cellDocuments.back().closed && level.cellDocuments.size() > 1) {
-        dropped = std::move(level.cellDocuments.back().document);
+        CellDocument trailing = std::move(level.cellDocuments.back());
         level.cellDocuments.pop_back();
+        if (hasContent(trailing.document.get()))
+            level.cellDocuments.back().joined.push_back(std::move(trailing.document));
+        else
+            consumed.push_back(std::move(trailing));
     }
     if (!level.cellDefinitions.empty() && !level.cellDefinitions.back().bounded)
         level.cellDefinitions.pop_back();
 
     TableGrid &grid = *level.grid;
+    bool flush = false;
     if (!grid.table) {
-        const int cells = int(level.cellDocuments.size());
-        grid.table = level.parentCursor->insertTable(1, cells, level.format);
-        level.parentCursor->movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
-        for (const CellDefinition &definition : level.cellDefinitions)
-            grid.columnBoundaries.push_back(definition.boundary);
+        const size_t cells = level.cellDocuments.size();
+        grid.table = writer.insertTableForInnermostCell(int(cells), level.format);
+        // Boundaries beyond the row's cells (a definition written twice)
+        // describe no column.
+        for (size_t i = 0; i < level.cellDefinitions.size() && i < cells; ++i)
+            grid.columnBoundaries.push_back(level.cellDefinitions[i].boundary);
         if (grid.table) {
-            fillRow(grid, 0, level.cellDefinitions, level.cellDocuments);
-            grid.table->setFormat(level.format);
+            fillRow(grid, 0, level.cellDefinitions, level.cellDocuments, writer);
+            writer.setTableFormat(grid.table, level.format);
         }
+        std::move(level.cellDocuments.begin(), level.cellDocuments.end(), std::back_inserter(consumed));
+        level.cellDocuments.clear();
     } else {
         PendingRow row;
         row.cellDefinitions = std::move(level.cellDefinitions);
         row.cellDocuments = std::move(level.cellDocuments);
-        fitRowToColumns(level, row.cellDefinitions, row.cellDocuments);
-        row.filled = int(row.cellDocuments.size()) == grid.table->columns();
-        if (!row.filled)
-            row.cellDocuments.clear();
-        pendingTableCells += 1 + int(row.cellDocuments.size());
+        level.cellDocuments.clear();
+        fitRowToColumns(level, row, writer);
+        pendingTableCells += pendingCost(row);
         level.pendingRows.push_back(std::move(row));
         level.pendingFormat = level.format;
-        if (pendingTableCells >= maxPendingTableCells)
-            flushAllPendingRows();
+        flush = pendingTableCells >= maxPendingTableCells;
     }
 
     if (level.lastRow) {
-        closeTables(int(tableStack.size()) - 1);
+        closeTables(int(tableStack.size()) - 1, writer, context.page);
         return;
     }
     resetRowState(level);
-    moveToNewCellCursor(level);
+    writer.moveToCell(level.cellDocuments.back().document.get());
+    if (flush)
+        flushAllPendingRows(writer);
 }
 
 // Fits a row's cell boundaries to the table's columns: a boundary inside a
 // column splits it, a cell wider than its column continues into the next,
 // and cells past the last column add columns. Rows already in the table keep
-// their shape. The continuation cells are added to the row's lists.
-void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
-                                              std::vector<CellDefinition> &definitions,
-                                              std::vector<CellDocument> &documents)
+// their shape. Where no column may be added, a boundary inside a column is
+// read as the column's own, and a cell beyond the last column joins the
+// row's last cell. The row then gets one cell for every column.
+void VLMRtfTableStack::fitRowToColumns(TableLevel &level, PendingRow &row, VLMRtfDocumentWriter &writer)
 {
     TableGrid &grid = *level.grid;
-    QTextTable *table = grid.table;
-    // Changed in place: a row only ever adds boundaries, where it adds columns.
+    // Changed in place: a row only ever adds boundaries, where it adds
+    // columns or where no row gave a column's boundary yet. There is never
+    // one more than there are columns.
     std::vector<int> &boundaries = grid.columnBoundaries;
+    const std::vector<CellDefinition> &definitions = row.cellDefinitions;
+    std::vector<CellDocument> &documents = row.cellDocuments;
 
     std::vector<CellDefinition> fittedDefinitions;
     std::vector<CellDocument> fittedDocuments;
-    fittedDefinitions.reserve(definitions.size());
+    fittedDefinitions.reserve(documents.size());
     fittedDocuments.reserve(documents.size());
 
     // Cells are taken in order; a continuation made at one column is the
@@ -280,7 +372,8 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
     bool haveContinuation = false;
     CellDefinition continuation;
     int continuations = 0;
-    for (int c = 0;; ++c) {
+    bool columnsFull = false;
+    for (int c = 0;;) {
         CellDefinition definition;
         CellDocument document;
         bool defined = true;
@@ -297,17 +390,24 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
             break;
         }
 
-        if (!defined) {
-            if (c > table->columns() && addColumn(level, c, ColumnChange::Append))
-                boundaries.push_back(0);
-            fittedDocuments.push_back(std::move(document));
-            continue;
-        }
-        if (size_t(c) >= boundaries.size()) {
-            if (addColumn(level, c, ColumnChange::AppendAndWiden))
+        const size_t known = boundaries.size();
+        if (c >= grid.table->columns()) {
+            columnsFull = columnsFull || !addColumn(level, c, ColumnChange::Append, writer);
+            if (columnsFull) {
+                joinToLastCell(fittedDocuments, std::move(document));
+                continue;
+            }
+            // A cell without a definition gives its column no width.
+            if (known == size_t(c))
+                boundaries.push_back(defined ? definition.boundary : (known > 0 ? boundaries.back() : 0));
+        } else if (!defined) {
+            // Nothing to compare: the cell takes the column.
+        } else if (size_t(c) >= known) {
+            // A column whose boundary no earlier row gave takes this one.
+            if (known == size_t(c))
                 boundaries.push_back(definition.boundary);
         } else if (definition.boundary < boundaries[size_t(c)]) {
-            if (addColumn(level, c, ColumnChange::InsertAndWiden))
+            if (addColumn(level, c, ColumnChange::InsertAndWiden, writer))
                 boundaries.insert(boundaries.begin() + c, definition.boundary);
         } else if (definition.boundary > boundaries[size_t(c)] && continuations < maxOpenCellDocuments) {
             continuation = continuationOf(definition);
@@ -316,35 +416,60 @@ void VLMTextRtfReaderPrivate::fitRowToColumns(TableLevel &level,
         }
         fittedDefinitions.push_back(definition);
         fittedDocuments.push_back(std::move(document));
+        ++c;
     }
-    // Definitions beyond the last cell are kept, unused, as read.
-    for (; next < definitions.size(); ++next)
-        fittedDefinitions.push_back(definitions[next]);
 
-    definitions = std::move(fittedDefinitions);
-    documents = std::move(fittedDocuments);
+    row.cellDefinitions = std::move(fittedDefinitions);
+    row.cellDocuments = std::move(fittedDocuments);
+    padRow(grid, row);
+}
+
+// A row with fewer cells than the table has columns gets the rest: columns
+// up to the row's right edge continue its last cell (a boundary repeated in
+// the first row makes such columns, with no width), columns beyond it get
+// empty cells.
+void VLMRtfTableStack::padRow(const TableGrid &grid, PendingRow &row)
+{
+    const std::vector<int> &boundaries = grid.columnBoundaries;
+    const size_t columns = size_t(grid.table->columns());
+    while (row.cellDefinitions.size() < columns) {
+        const size_t column = row.cellDefinitions.size();
+        const CellDefinition &last = row.cellDefinitions.back();
+        const bool lastHasEdge = last.bounded || last.horizontalMerge;
+        CellDefinition padding;
+        if (lastHasEdge && column < boundaries.size() && boundaries[column] <= last.boundary)
+            padding = continuationOf(last);
+        row.cellDefinitions.push_back(padding);
+        row.cellDocuments.emplace_back();
+    }
 }
 
 // Adds one column for the row being fitted: appended at the end, or
-// inserted after the given column. When the new column belongs to the cell
-// at that column, the cells that rows already in the table have there are
-// widened over it.
-bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnChange change)
+// inserted after the given column. An inserted column belongs to the cell
+// at that column, so the cells that rows already in the table have there
+// are widened over it. Refused past the bounds, and where Qt would not keep
+// the table's cells in place.
+bool VLMRtfTableStack::addColumn(TableLevel &level, int column, ColumnChange change, VLMRtfDocumentWriter &writer)
 {
     TableGrid &grid = *level.grid;
     QTextTable *table = grid.table;
-    // Earlier rows must be in the table before its columns change.
-    flushPendingRows(level);
-    const int rows = table->rows();
-    const qint64 work = qint64(rows) * (qint64(table->columns()) + 1);
+    const int columns = table->columns();
+    if (columns >= maxTableColumns)
+        return false;
+    // Rows still waiting are rows of the table: they go in before its
+    // columns change, and only when the change is made.
+    const qint64 rows = qint64(table->rows()) + qint64(level.pendingRows.size());
+    const qint64 work = rows * rows * (qint64(columns) + 1);
     if (work > maxColumnChangeWork - tableColumnWork)
         return false;
     tableColumnWork += work;
+    flushPendingRows(level, writer);
 
-    if (change == ColumnChange::InsertAndWiden)
-        table->insertColumns(column + 1, 1);
-    else
-        table->appendColumns(1);
+    // Qt places the new cells rightly in every row no cell spans down into.
+    const int position = change == ColumnChange::InsertAndWiden ? column + 1 : columns;
+    if (grid.cellsSpanRows && !VLMRtfTableLayout(*table).columnInsertionKeepsCells(position))
+        return false;
+    table->insertColumns(position, 1);
     if (change == ColumnChange::Append)
         return true;
 
@@ -353,69 +478,76 @@ bool VLMTextRtfReaderPrivate::addColumn(TableLevel &level, int column, ColumnCha
         if (!cell.isValid())
             break;
         const int rowSpan = cell.rowSpan();
-        // A cell that spanned the place of the new column was widened over
-        // it already; widening it again would swallow its neighbour.
+        // A cell across the new column's place was widened over it already;
+        // widening it again would swallow its neighbour.
         if (cell.column() + cell.columnSpan() == column + 1)
-            table->mergeCells(cell.row(), cell.column(), rowSpan, cell.columnSpan() + 1);
+            mergeWholeCells(*table, cell.row(), cell.column(), rowSpan, cell.columnSpan() + 1);
         row += std::max(1, rowSpan);
     }
     return true;
 }
 
 // Moves a row's cells into row R of the table, or merges continuation cells
-// with the cell they continue. The table's row R exists and is empty.
-void VLMTextRtfReaderPrivate::fillRow(TableGrid &grid, int row,
-                                      const std::vector<CellDefinition> &definitions,
-                                      const std::vector<CellDocument> &documents)
+// with the cell they continue. The table's row R exists and is empty. Text
+// of a continuation cell, or text joined to a cell, follows the content of
+// the cell that covers its place.
+void VLMRtfTableStack::fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
+                               const std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer)
 {
     QTextTable *table = grid.table;
     for (size_t i = 0; i < documents.size(); ++i) {
         const int column = int(i);
         const CellDefinition definition = i < definitions.size() ? definitions[i] : CellDefinition();
+        const CellDocument &document = documents[i];
+        bool continues = false;
         if (definition.verticalMerge) {
+            continues = true;
             if (row > 0) {
                 const QTextTableCell above = table->cellAt(row - 1, column);
                 if (above.isValid())
                     mergeTableCells(grid, above.row(), above.column(), row - above.row() + 1, above.columnSpan());
             }
-            continue;
-        }
-        if (definition.horizontalMerge) {
+        } else if (definition.horizontalMerge) {
+            continues = true;
             if (column > 0) {
                 const QTextTableCell left = table->cellAt(row, column - 1);
                 if (left.isValid())
                     mergeTableCells(grid, left.row(), left.column(), left.rowSpan(), column - left.column() + 1);
             }
-            continue;
         }
+        const QTextDocument *content = document.document.get();
+        if (continues && !hasContent(content) && document.joined.empty())
+            continue;
         QTextTableCell cell = table->cellAt(row, column);
         if (!cell.isValid())
             continue;
-        const QTextDocument *content = documents[i].document.get();
-        const QTextBlock firstBlock = content ? content->begin() : QTextBlock();
-        const QTextCharFormat format = cellFormat(cell.format(), definition, firstBlock.charFormat());
-        cell.setFormat(format);
-        QTextCursor at = cell.lastCursorPosition();
-        if (firstBlock.isValid())
-            at.setBlockFormat(firstBlock.blockFormat());
-        at.setCharFormat(format);
-        if (content && !content->isEmpty()) {
-            at.insertFragment(QTextDocumentFragment(content));
-            VLMPictures::copyImageResources(*content, *table->document());
+        if (continues) {
+            if (hasContent(content))
+                writer.appendToCell(table, cell, content);
+        } else {
+            const QTextBlock firstBlock = content ? content->begin() : QTextBlock();
+            writer.fillCell(table, cell, cellFormat(cell.format(), definition, firstBlock.charFormat()), content);
+        }
+        for (const std::unique_ptr<QTextDocument> &joined : document.joined) {
+            if (hasContent(joined.get()))
+                writer.appendToCell(table, cell, joined.get());
         }
     }
 }
 
-void VLMTextRtfReaderPrivate::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
+bool VLMRtfTableStack::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
 {
     const qint64 work = qint64(rows) + columns;
     if (work > maxMergeWork - tableMergeWork)
-        return;
+        return false;
     tableMergeWork += work;
-    grid.table->mergeCells(row, column, rows, columns);
+    if (!mergeWholeCells(*grid.table, row, column, rows, columns))
+        return false;
+    grid.cellsSpanRows = grid.cellsSpanRows || rows > 1;
+    return true;
 }
 
-void VLMTextRtfReaderPrivate::flushPendingRows(TableLevel &level)
+void VLMRtfTableStack::flushPendingRows(TableLevel &level, VLMRtfDocumentWriter &writer)
 {
     if (level.pendingRows.empty())
         return;
@@ -424,32 +556,31 @@ void VLMTextRtfReaderPrivate::flushPendingRows(TableLevel &level)
     table->appendRows(int(level.pendingRows.size()));
     int row = firstRow;
     for (const PendingRow &pending : level.pendingRows) {
-        if (pending.filled)
-            fillRow(*level.grid, row, pending.cellDefinitions, pending.cellDocuments);
-        pendingTableCells -= 1 + int(pending.cellDocuments.size());
+        fillRow(*level.grid, row, pending.cellDefinitions, pending.cellDocuments, writer);
+        pendingTableCells -= pendingCost(pending);
         ++row;
     }
     // Each row's format replaced the one before; the last one stays.
-    table->setFormat(level.pendingFormat);
+    writer.setTableFormat(table, level.pendingFormat);
     level.pendingRows.clear();
 }
 
-void VLMTextRtfReaderPrivate::flushAllPendingRows()
+void VLMRtfTableStack::flushAllPendingRows(VLMRtfDocumentWriter &writer)
 {
     for (TableLevel &level : tableStack)
-        flushPendingRows(level);
+        flushPendingRows(level, writer);
 }
 
 // Column widths are percentages of the text width, from the boundaries of
 // the first row that defined them.
-void VLMTextRtfReaderPrivate::setColumnWidths(const TableGrid &grid)
+void VLMRtfTableStack::setColumnWidths(const TableGrid &grid, const VLMRtfPageSetup &page, VLMRtfDocumentWriter &writer)
 {
     QTextTable *table = grid.table;
     const int columns = table->columns();
     if (columns <= 0)
         return;
     const std::vector<int> &boundaries = grid.columnBoundaries;
-    const double width = double(textWidth());
+    const double width = double(page.textWidth());
     QVector<QTextLength> widths;
     widths.reserve(columns);
     // Without a text width there is nothing to measure against: the columns
@@ -467,18 +598,19 @@ void VLMTextRtfReaderPrivate::setColumnWidths(const TableGrid &grid)
     }
     QTextTableFormat format = table->format();
     format.setColumnWidthConstraints(widths);
-    table->setFormat(format);
+    writer.setTableFormat(table, format);
 }
 
-// At the end of the input, open tables keep the rows they finished; the
-// unfinished row is dropped, and the tables get neither widths nor a block
-// after them. The cursor that was current before the first table returns.
-void VLMTextRtfReaderPrivate::releaseOpenTables()
+// At the end of the input, open tables keep the rows they finished and the
+// text of the row they did not, but get neither widths nor a block after
+// them. The cursor that was current before the first table returns.
+void VLMRtfTableStack::releaseOpenTables(VLMRtfDocumentWriter &writer)
 {
-    flushAllPendingRows();
-    if (tableIsOpen())
-        setCursor(tableStack.front().parentCursor);
-    while (!tableStack.empty())
+    flushAllPendingRows(writer);
+    while (!tableStack.empty()) {
+        writer.closeCell();
+        keepUnfinishedRow(tableStack.back(), writer);
         tableStack.pop_back();
+    }
     pendingTableCells = 0;
 }

@@ -20,6 +20,8 @@ public:
     // What matching answers for a family that is not installed; matching an
     // installed family is exact.
     QString fallback = QStringLiteral("MS Shell Dlg 2");
+    // Whether matching answers only with listed families, as fontconfig does.
+    bool installedOnly = false;
 
     // How often each question was asked, to see what the caches keep.
     mutable int familiesCalls = 0;
@@ -60,6 +62,8 @@ public:
             return Match{font.family(), true};
         return Match{fallback, false};
     }
+
+    bool matchesInstalledFamiliesOnly() const override { return installedOnly; }
 
     // The families every font test starts from.
     static std::unique_ptr<FixedFontCatalogue> standard()

@@ -387,31 +387,31 @@ void TestCharacterFormat::plainKeepsNoteMarks()
 
     VLMTextRtfReaderPrivate reader(nullptr);
     if (footnote)
-        reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
+        reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
     if (annotation)
-        reader.charFormat.setProperty(VLMTextFormat::InlineAnnotationText, true);
-    reader.charFormat.setFontWeight(QFont::Bold);
+        reader.characters.charFormat.setProperty(VLMTextFormat::InlineAnnotationText, true);
+    reader.characters.charFormat.setFontWeight(QFont::Bold);
     QCOMPARE(reader.handleControlWord(int(Keyword::Plain), false, 0), 0);
 
-    QCOMPARE(reader.charFormat.fontWeight(), int(QFont::Normal));
-    QCOMPARE(reader.charFormat.hasProperty(VLMTextFormat::InlineFootnoteText), footnote);
-    QCOMPARE(reader.charFormat.hasProperty(VLMTextFormat::InlineAnnotationText), annotation);
+    QCOMPARE(reader.characters.charFormat.fontWeight(), int(QFont::Normal));
+    QCOMPARE(reader.characters.charFormat.hasProperty(VLMTextFormat::InlineFootnoteText), footnote);
+    QCOMPARE(reader.characters.charFormat.hasProperty(VLMTextFormat::InlineAnnotationText), annotation);
     if (footnote)
-        QCOMPARE(reader.charFormat.property(VLMTextFormat::InlineFootnoteText), QVariant(true));
+        QCOMPARE(reader.characters.charFormat.property(VLMTextFormat::InlineFootnoteText), QVariant(true));
     if (annotation)
-        QCOMPARE(reader.charFormat.property(VLMTextFormat::InlineAnnotationText), QVariant(true));
+        QCOMPARE(reader.characters.charFormat.property(VLMTextFormat::InlineAnnotationText), QVariant(true));
 }
 
 void TestCharacterFormat::plainResetsFontState()
 {
     VLMTextRtfReaderPrivate reader(nullptr);
-    reader.currentFontNumber = 7;
-    reader.defaultFontNumber = 2;
-    reader.fontCodePage = 1251;
+    reader.fonts.currentFontNumber = 7;
+    reader.fonts.defaultFontNumber = 2;
+    reader.text.fontCodePage = 1251;
     QCOMPARE(reader.handleControlWord(int(Keyword::Plain), true, 5), 0);
-    QCOMPARE(reader.currentFontNumber, 2);
-    QCOMPARE(reader.fontCodePage, -1);
-    QCOMPARE(reader.defaultFontNumber, 2);
+    QCOMPARE(reader.fonts.currentFontNumber, 2);
+    QCOMPARE(reader.text.fontCodePage, -1);
+    QCOMPARE(reader.fonts.defaultFontNumber, 2);
 }
 
 // Bold asks the format's family which weight serves; without a family the

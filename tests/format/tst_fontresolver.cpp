@@ -53,6 +53,9 @@ private slots:
     void familiesAreReadOnce();
     void weightsAreCachedPerFamilyAndWeight();
     void styleCachesKeepFifteenFamilies();
+    void matchingAskedOnlyForADialogFont_data();
+    void matchingAskedOnlyForADialogFont();
+    void answerCacheIsBounded();
 
     void systemCatalogue();
     void systemResolution_data();
@@ -542,6 +545,65 @@ void tst_FontResolver::styleCachesKeepFifteenFamilies()
     QCOMPARE(catalogue->stylesCalls, 17);
     QCOMPARE(ask(families.at(2)), WeightSet({50, 75}));
     QCOMPARE(catalogue->stylesCalls, 18);
+}
+
+// A platform that answers only with installed families can answer a missing
+// one with a dialog font only when one is installed: otherwise matching
+// (a search through every font of the system) is not asked.
+void tst_FontResolver::matchingAskedOnlyForADialogFont_data()
+{
+    QTest::addColumn<bool>("installedOnly");
+    QTest::addColumn<QString>("installed");  // a family added to the standard ones
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("matchCalls");
+
+    QTest::newRow("dialog font for any family: asked") << false << QString() << "Times New Roman" << 1;
+    QTest::newRow("installed families only, no dialog font: not asked") << true << QString() << "Nonesuch" << 0;
+    QTest::newRow("installed families only, Segoe UI installed: asked")
+        << true << "Segoe UI" << "Times New Roman" << 1;
+    QTest::newRow("installed families only, MS Shell Dlg 2 installed: asked")
+        << true << "ms shell dlg 2" << "Times New Roman" << 1;
+    QTest::newRow("installed families only, a family like the dialog font: not asked")
+        << true << "Segoe Print" << "Nonesuch" << 0;
+}
+
+void tst_FontResolver::matchingAskedOnlyForADialogFont()
+{
+    QFETCH(bool, installedOnly);
+    QFETCH(QString, installed);
+    QFETCH(QString, family);
+    QFETCH(int, matchCalls);
+    std::unique_ptr<FixedFontCatalogue> standard = FixedFontCatalogue::standard();
+    standard->installedOnly = installedOnly;
+    if (!installed.isEmpty())
+        standard->add(installed, {{QStringLiteral("Regular"), 50}});
+    FixedFontCatalogue *catalogue = useCatalogue(std::move(standard));
+    bool found = true;
+    QCOMPARE(VLMFontResolver::resolveFontFamily(QStringLiteral("Nonesuch"), QFont::Serif, found), family);
+    QVERIFY(!found);
+    QCOMPARE(catalogue->matchCalls, matchCalls);
+}
+
+// The answers for names are kept up to 8192 names; the next one starts the
+// cache again, and a name asked before is resolved anew, the same.
+void tst_FontResolver::answerCacheIsBounded()
+{
+    FixedFontCatalogue *catalogue = useCatalogue();
+    constexpr int bound = 8192;
+    auto resolve = [](int i) {
+        bool found = true;
+        return VLMFontResolver::resolveFontFamily(QStringLiteral("Nonesuch %1").arg(i), QFont::Serif, found);
+    };
+    for (int i = 0; i < bound; ++i)
+        QCOMPARE(resolve(i), QStringLiteral("Times New Roman"));
+    QCOMPARE(catalogue->matchCalls, bound);
+    QCOMPARE(resolve(0), QStringLiteral("Times New Roman"));
+    QCOMPARE(catalogue->matchCalls, bound);
+
+    QCOMPARE(resolve(bound), QStringLiteral("Times New Roman"));
+    QCOMPARE(catalogue->matchCalls, bound + 1);
+    QCOMPARE(resolve(0), QStringLiteral("Times New Roman"));
+    QCOMPARE(catalogue->matchCalls, bound + 2);
 }
 
 // The system's catalogue, against the fonts the project's set-up installs

@@ -2,7 +2,8 @@
 #include "format/fixedfontcatalogue.h"
 
 #include "rtf/format/fontresolver.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
+#include "rtf/textengine.h"
 
 #include <QBuffer>
 
@@ -14,29 +15,15 @@ namespace {
 // What a property looks like on a format: absent, or its value.
 enum Pitch { NoPitch = -1, Proportional = 0, Fixed = 1 };
 
-// A parse through the reader's own state, for what the document does not
-// show: the font table, the code pages and the default character format.
-struct ParsedReader
+// A read through the reader's own state, for what the document does not
+// show: the font table, the code pages and the default character format,
+// which starts from the document's default format.
+std::unique_ptr<ReaderHarness> parseReader(const QByteArray &bytes,
+                                           const QTextCharFormat &defaultFormat = QTextCharFormat())
 {
-    QBuffer buffer;
-    QTextDocument document;
-    std::unique_ptr<VLMTextRtfReaderPrivate> d;
-};
-
-std::unique_ptr<ParsedReader> parseReader(const QByteArray &bytes,
-                                          const QTextCharFormat &defaultFormat = QTextCharFormat())
-{
-    std::unique_ptr<ParsedReader> parsed(new ParsedReader);
-    parsed->buffer.setData(bytes);
-    parsed->buffer.open(QIODevice::ReadOnly);
-    parsed->d.reset(new VLMTextRtfReaderPrivate(&parsed->buffer));
-    QTextCursor cursor(&parsed->document);
-    parsed->d->document = &parsed->document;
-    parsed->d->cursor = &cursor;
-    parsed->d->defaultCharFormat = defaultFormat;
-    parsed->d->errorCode = parsed->d->parseDocument();
-    parsed->d->cursor = nullptr;
-    parsed->d->document = nullptr;
+    std::unique_ptr<ReaderHarness> parsed(new ReaderHarness);
+    VLMTextEngine::setDefaultCharFormat(&parsed->doc, defaultFormat);
+    parsed->read(bytes);
     return parsed;
 }
 
@@ -74,6 +61,8 @@ private slots:
     void defaultFont_data();
     void defaultFont();
     void storedFonts();
+    void longNames_data();
+    void longNames();
     void invalidCharactersInNames_data();
     void invalidCharactersInNames();
     void oddInput_data();
@@ -300,9 +289,9 @@ void tst_FontTable::styleHints()
     QFETCH(int, number);
     QFETCH(int, styleHint);
     const auto parsed = parseReader(rtf);
-    QVERIFY(parsed->d->fontTable.contains(number));
-    QCOMPARE(int(parsed->d->fontTable.value(number).styleHint()), styleHint);
-    QCOMPARE(parsed->d->fontStyleHint, int(QFont::AnyStyle));
+    QVERIFY(parsed->fonts.fontTable.contains(number));
+    QCOMPARE(int(parsed->fonts.fontTable.value(number).styleHint()), styleHint);
+    QCOMPARE(parsed->fonts.fontStyleHint, int(QFont::AnyStyle));
 }
 
 void tst_FontTable::charsets_data()
@@ -327,7 +316,7 @@ void tst_FontTable::charsets()
     QFETCH(int, charset);
     QFETCH(int, codePage);
     const auto parsed = parseReader("{\\rtf1{\\fonttbl{\\f4\\fcharset" + QByteArray::number(charset) + " A;}}}");
-    QCOMPARE(parsed->d->fontCodePages, CodePageMap({{4, codePage}}));
+    QCOMPARE(parsed->fonts.fontCodePages, CodePageMap({{4, codePage}}));
 }
 
 void tst_FontTable::entryCodePages_data()
@@ -359,7 +348,7 @@ void tst_FontTable::entryCodePages()
     QFETCH(QByteArray, rtf);
     QFETCH(CodePageMap, codePages);
     const auto parsed = parseReader(rtf);
-    QCOMPARE(parsed->d->fontCodePages, codePages);
+    QCOMPARE(parsed->fonts.fontCodePages, codePages);
 }
 
 void tst_FontTable::fontNumbers_data()
@@ -389,9 +378,9 @@ void tst_FontTable::fontNumbers()
     QFETCH(int, defaultNumber);
     QFETCH(QList<int>, numbers);
     const auto parsed = parseReader(rtf);
-    QCOMPARE(parsed->d->currentFontNumber, current);
-    QCOMPARE(parsed->d->defaultFontNumber, defaultNumber);
-    QCOMPARE(parsed->d->fontTable.keys(), numbers);
+    QCOMPARE(parsed->fonts.currentFontNumber, current);
+    QCOMPARE(parsed->fonts.defaultFontNumber, defaultNumber);
+    QCOMPARE(parsed->fonts.fontTable.keys(), numbers);
 }
 
 void tst_FontTable::defaultFont_data()
@@ -422,7 +411,7 @@ void tst_FontTable::defaultFont()
     QFETCH(int, weight);
     QFETCH(int, pitch);
     const auto parsed = parseReader(rtf, markerFormat());
-    const QTextCharFormat &format = parsed->d->defaultCharFormat;
+    const QTextCharFormat &format = parsed->characters.defaultCharFormat;
     QCOMPARE(format.stringProperty(QTextFormat::FontFamily), family);
     QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(weight));
     QCOMPARE(format.hasProperty(QTextFormat::FontFixedPitch), pitch != NoPitch);
@@ -430,11 +419,39 @@ void tst_FontTable::defaultFont()
         QCOMPARE(format.property(QTextFormat::FontFixedPitch), QVariant(pitch == Fixed));
 }
 
+// Names reach every format of their text: beyond 256 characters they are cut.
+void tst_FontTable::longNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("name of 256 characters is kept") << 256 << 256;
+    QTest::newRow("name of 257 characters is cut") << 257 << 256;
+    QTest::newRow("name of 100000 characters is cut") << 100000 << 256;
+}
+
+void tst_FontTable::longNames()
+{
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    // A platform that answers a missing family with one of its own keeps the name.
+    std::unique_ptr<FixedFontCatalogue> catalogue = FixedFontCatalogue::standard();
+    catalogue->fallback = QStringLiteral("DejaVu Sans");
+    VLMFontResolver::setCatalogue(std::move(catalogue));
+    const QByteArray name = "Long" + QByteArray(length - 4, 'x');
+    auto parsed = parseReader("{\\rtf1{\\fonttbl{\\f0\\fswiss " + name + ";}}\\f0 x}");
+    VLMFontResolver::setCatalogue(FixedFontCatalogue::standard());
+
+    const QString family = QString::fromLatin1(name.left(kept));
+    QCOMPARE(parsed->fonts.fontTable.value(0).family(), family);
+    QCOMPARE(QTextCursor(parsed->doc.lastBlock()).charFormat().fontFamily(), family);
+}
+
 void tst_FontTable::storedFonts()
 {
     // The entry's font is built on the current character format.
     auto parsed = parseReader("{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1 Courier-Bold;}{\\f1;}{\\f2 Arial;}{\\f2;}}}");
-    const QMap<int, QFont> &fonts = parsed->d->fontTable;
+    const QMap<int, QFont> &fonts = parsed->fonts.fontTable;
     QCOMPARE(fonts.value(0).family(), QStringLiteral("Courier Prime"));
     QCOMPARE(fonts.value(0).weight(), 75);
     QVERIFY(fonts.value(0).fixedPitch());

@@ -1,6 +1,6 @@
 #include "rtftest.h"
 
-#include "inspectablereader.h"
+#include "readerharness.h"
 
 #include "rtf/format/lists.h"
 #include "rtf/formatproperties.h"
@@ -176,6 +176,14 @@ void TestLists::levelFormat_data()
     QTest::newRow("other levelnfc values keep the style")
         << QByteArray("{\\listlevel\\levelnfc0\\levelnfc22\\levelnfc255{\\leveltext\\'02\\'00.;}}") << 0
         << QStringLiteral("%0.") << 1;
+    // The length character \'ff: the level text fills the bound exactly.
+    QTest::newRow("level text of 256 characters is kept whole")
+        << QByteArray("{\\listlevel\\levelnfc0{\\leveltext\\'ff" + QByteArray(254, 'x') + "\\'00;}}") << 0
+        << QString(QString(254, QLatin1Char('x')) + QStringLiteral("%0")) << 1;
+    QTest::newRow("level text beyond 256 characters is dropped")
+        << QByteArray("{\\listlevel\\levelnfc0{\\leveltext\\uc0\\u2000 " + QByteArray(255, 'x') + QByteArray(500, 'y')
+                      + "\\'00;}}")
+        << 0 << QString(255, QLatin1Char('x')) << 1;
     QTest::newRow("levelnfc without a number is decimal")
         << QByteArray("{\\listlevel\\levelnfc{\\leveltext\\'02\\'00.;}}") << 0 << QStringLiteral("%0.") << 1;
 }
@@ -396,10 +404,10 @@ void TestLists::levelIndents()
     QFETCH(double, indent);
     QFETCH(double, firstLine);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(listDocument(list, "\\pard\\ls1 A\\par\\pard")), 0);
-    QCOMPARE(reader.listTable.size(), 1);
-    const ListLevelDefinition &level = reader.listTable.first().levels.last();
+    QCOMPARE(reader.lists.listTable.size(), 1);
+    const ListLevelDefinition &level = reader.lists.listTable.first().levels.last();
     QCOMPARE(level.indent, indent);
     QCOMPARE(level.firstLinePosition, firstLine);
 
@@ -471,7 +479,7 @@ void TestLists::paragraphIndents()
     QFETCH(double, indent);
     QFETCH(double, firstLine);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read("{\\rtf1" + tables + "\\pard" + marks + " A\\par\\pard}"), 0);
     const QTextBlockFormat format = reader.doc.firstBlock().blockFormat();
     QCOMPARE(format.hasProperty(VLMTextFormat::BlockLeftIndent), applied);
@@ -505,7 +513,7 @@ void TestLists::ownFirstLineWins()
     // Level 2 leaves the first line at 0, level 3 just off it (0.4 px).
     const QByteArray levels = "{\\listlevel\\li720\\fi-360}{\\listlevel\\li1440\\fi-360}"
                               "{\\listlevel\\li360\\fi-360}{\\listlevel\\li360\\fi-354}";
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(listDocument(levels, "\\pard" + marks + " A\\par\\pard")), 0);
     const QTextBlockFormat format = reader.doc.firstBlock().blockFormat();
     QCOMPARE(format.doubleProperty(VLMTextFormat::BlockLeftIndent), indent);
@@ -525,25 +533,25 @@ void TestLists::ownFirstLineWins()
 
 void TestLists::noteMarkHoldsIndentsBack()
 {
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(listDocument("{\\listlevel\\li720\\fi-360}", "")), 0);
-    reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
     reader.handleControlWord(int(Keyword::Ls), true, 1);
     reader.handleControlWord(int(Keyword::Ilvl), true, 0);
     // The marks are the paragraph's; only the indents wait for the note to end.
-    QCOMPARE(reader.paragraphFormat.intProperty(VLMTextFormat::ListOverrideNumber), 1);
-    QVERIFY(reader.paragraphFormat.hasProperty(VLMTextFormat::ListLevelNumber));
-    QVERIFY(!reader.paragraphFormat.hasProperty(VLMTextFormat::BlockLeftIndent));
-    QVERIFY(!reader.paragraphFormat.hasProperty(QTextFormat::TextIndent));
+    QCOMPARE(reader.paragraphs.paragraphFormat.intProperty(VLMTextFormat::ListOverrideNumber), 1);
+    QVERIFY(reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::ListLevelNumber));
+    QVERIFY(!reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::BlockLeftIndent));
+    QVERIFY(!reader.paragraphs.paragraphFormat.hasProperty(QTextFormat::TextIndent));
 
-    reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, false);
-    reader.charFormat.setProperty(VLMTextFormat::InlineAnnotationText, true);
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, false);
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineAnnotationText, true);
     reader.handleControlWord(int(Keyword::Ilvl), true, 0);
-    QVERIFY(!reader.paragraphFormat.hasProperty(VLMTextFormat::BlockLeftIndent));
+    QVERIFY(!reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::BlockLeftIndent));
 
-    reader.charFormat = QTextCharFormat();
+    reader.characters.charFormat = QTextCharFormat();
     reader.handleControlWord(int(Keyword::Ilvl), true, 0);
-    QCOMPARE(reader.paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent), 48.0);
+    QCOMPARE(reader.paragraphs.paragraphFormat.doubleProperty(VLMTextFormat::BlockLeftIndent), 48.0);
 }
 
 // Words that come in the wrong destination, or before the list, level or
@@ -586,16 +594,16 @@ void TestLists::misplacedWords()
     QFETCH(QByteArray, tables);
     QFETCH(QString, shape);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read("{\\rtf1" + tables + "\\pard A\\par}"), 0);
     QString actual;
-    for (const ListDefinition &list : qAsConst(reader.listTable)) {
+    for (const ListDefinition &list : qAsConst(reader.lists.listTable)) {
         actual += QStringLiteral("%1/%2:").arg(list.listId).arg(list.templateId);
         for (const ListLevelDefinition &level : list.levels)
             actual += QStringLiteral("%1[%2]").arg(level.style).arg(level.text);
         actual += QLatin1Char(';');
     }
-    for (const ListOverride &entry : qAsConst(reader.listOverrideTable))
+    for (const ListOverride &entry : qAsConst(reader.lists.listOverrideTable))
         actual += QStringLiteral("%1>%2").arg(entry.number).arg(entry.listId);
     QCOMPARE(actual, shape);
     // Level texts never reach the document.

@@ -72,8 +72,9 @@ void TestPageSetup::geometryIsStored()
     QBuffer buffer;
     VLMTextRtfReaderPrivate reader(&buffer);
     QCOMPARE(reader.handleControlWord(keyword, hasParameter, parameter), 0);
-    const QList<int> actual{reader.paperWidth, reader.paperHeight, reader.marginLeft,
-                            reader.marginTop, reader.marginRight, reader.marginBottom};
+    const VLMRtfPageSetup &page = reader.page;
+    const QList<int> actual{page.paperWidth(), page.paperHeight(), page.marginLeft(),
+                            page.marginTop(), page.marginRight(), page.marginBottom()};
     QCOMPARE(actual, geometry);
 }
 

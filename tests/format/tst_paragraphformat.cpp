@@ -2,7 +2,7 @@
 
 #include "rtf/format/paragraphformat.h"
 #include "rtf/formatproperties.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
 
 #include <QTextOption>
 
@@ -39,19 +39,11 @@ QTextOption::Tab tab(double position, QTextOption::TabType type = QTextOption::L
     return QTextOption::Tab(position, type, delimiter);
 }
 
-// A reader over an empty input that writes into a document of its own.
+// A reader that writes into a document of its own, for single words.
 struct ReaderOnDocument
 {
-    QBuffer buffer;
-    QTextDocument document;
-    QTextCursor cursor{&document};
-    VLMTextRtfReaderPrivate reader{&buffer};
-
-    ReaderOnDocument()
-    {
-        reader.document = &document;
-        reader.cursor = &cursor;
-    }
+    ReaderOnDocument() { reader.beginWriting(); }
+    ReaderHarness reader;
 };
 
 } // namespace
@@ -421,8 +413,10 @@ void TestParagraphFormat::paragraphEnds_data()
     QTest::newRow("par ends the paragraph") << rtf("A\\par B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     QTest::newRow("backslash and line feed end the paragraph")
         << rtf("A\\\nB") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
-    QTest::newRow("backslash, carriage return and line feed do not")
-        << rtf("A\\\r\nB") << QStringList{QStringLiteral("AB")};
+    QTest::newRow("backslash, carriage return and line feed end the paragraph")
+        << rtf("A\\\r\nB") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    QTest::newRow("backslash and carriage return end the paragraph")
+        << rtf("A\\\rB\\\rC") << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     QTest::newRow("par with a parameter still ends")
         << rtf("A\\par5 B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     QTest::newRow("empty paragraphs are kept")
@@ -572,18 +566,18 @@ void TestParagraphFormat::noteMarkGuard()
 
     // The surrounding paragraph, as the body text left it; every value
     // differs from what the words under test would set.
-    reader.paragraphFormat.setAlignment(Qt::AlignRight);
-    reader.paragraphFormat.setProperty(VLMTextFormat::BlockLeftIndent, 10.0);
-    reader.paragraphFormat.setProperty(QTextFormat::TextIndent, 5.0);
-    reader.paragraphFormat.setProperty(VLMTextFormat::BlockRightEdge, 300.0);
-    reader.paragraphFormat.setProperty(VLMTextFormat::LineSpacing, -12.0);
-    reader.paragraphFormat.setProperty(VLMTextFormat::LineSpacingBase, 6.0);
-    const QTextBlockFormat before = reader.paragraphFormat;
+    reader.paragraphs.paragraphFormat.setAlignment(Qt::AlignRight);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::BlockLeftIndent, 10.0);
+    reader.paragraphs.paragraphFormat.setProperty(QTextFormat::TextIndent, 5.0);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::BlockRightEdge, 300.0);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::LineSpacing, -12.0);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::LineSpacingBase, 6.0);
+    const QTextBlockFormat before = reader.paragraphs.paragraphFormat;
 
-    reader.charFormat.setProperty(mark, markOn);
+    reader.characters.charFormat.setProperty(mark, markOn);
     QCOMPARE(reader.handleControlWord(keyword, true, parameter), 0);
 
-    const bool changed = reader.paragraphFormat.property(key) != before.property(key);
+    const bool changed = reader.paragraphs.paragraphFormat.property(key) != before.property(key);
     QCOMPARE(changed, changes);
 }
 
@@ -591,24 +585,24 @@ void TestParagraphFormat::pardUnderNoteMark()
 {
     ReaderOnDocument fixture;
     VLMTextRtfReaderPrivate &reader = fixture.reader;
-    reader.paragraphFormat.setAlignment(Qt::AlignHCenter);
-    reader.tableDepth = 2;
-    reader.tableDepthApplied = true;
-    reader.tabKind = QTextOption::RightTab;
+    reader.paragraphs.paragraphFormat.setAlignment(Qt::AlignHCenter);
+    reader.paragraphs.tableDepth = 2;
+    reader.paragraphs.tableDepthApplied = true;
+    reader.paragraphs.tabKind = QTextOption::RightTab;
 
-    reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
     QCOMPARE(reader.handleControlWord(int(Keyword::Pard), false, 0), 0);
-    QCOMPARE(reader.paragraphFormat.alignment(), Qt::Alignment(Qt::AlignHCenter));
-    QCOMPARE(reader.tableDepth, 2);
-    QVERIFY(reader.tableDepthApplied);
+    QCOMPARE(reader.paragraphs.paragraphFormat.alignment(), Qt::Alignment(Qt::AlignHCenter));
+    QCOMPARE(reader.paragraphs.tableDepth, 2);
+    QVERIFY(reader.paragraphs.tableDepthApplied);
 
-    reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, false);
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, false);
     QCOMPARE(reader.handleControlWord(int(Keyword::Pard), false, 0), 0);
-    QCOMPARE(reader.paragraphFormat.propertyCount(), 0);
-    QCOMPARE(reader.tableDepth, 0);
-    QVERIFY(!reader.tableDepthApplied);
+    QCOMPARE(reader.paragraphs.paragraphFormat.propertyCount(), 0);
+    QCOMPARE(reader.paragraphs.tableDepth, 0);
+    QVERIFY(!reader.paragraphs.tableDepthApplied);
     // The kind of the next tab stop is no part of the paragraph state.
-    QCOMPARE(reader.tabKind, int(QTextOption::RightTab));
+    QCOMPARE(reader.paragraphs.tabKind, int(QTextOption::RightTab));
 }
 
 VLM_RTF_TEST_MAIN(TestParagraphFormat)

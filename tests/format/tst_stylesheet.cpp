@@ -1,6 +1,6 @@
 #include "rtftest.h"
 
-#include "inspectablereader.h"
+#include "readerharness.h"
 
 #include "rtf/format/stylesheet.h"
 #include "rtf/formatproperties.h"
@@ -17,12 +17,12 @@ QStringList items(const char *text)
 
 // Each recorded style as "key:name:contents"; the key is the one that still
 // names the style, "?" when a later definition took it over.
-QStringList recorded(const InspectableReader &reader)
+QStringList recorded(const ReaderHarness &reader)
 {
     QStringList result;
-    for (const VLMTextStyle &style : reader.styles) {
+    for (const VLMTextStyle &style : reader.styleSheet.styles) {
         QString key = QStringLiteral("?");
-        for (auto it = reader.styleIdsByKey.cbegin(); it != reader.styleIdsByKey.cend(); ++it) {
+        for (auto it = reader.styleSheet.styleIdsByKey.cbegin(); it != reader.styleSheet.styleIdsByKey.cend(); ++it) {
             if (it.value() == style.id)
                 key = it.key();
         }
@@ -98,39 +98,39 @@ void TestStyleSheet::recording()
     QFETCH(QByteArray, styles);
     QFETCH(QStringList, expected);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet(styles)), 0);
     QCOMPARE(recorded(reader), expected);
-    QVERIFY(reader.styleKey.isEmpty());
-    QVERIFY(reader.styleName.isEmpty());
+    QVERIFY(reader.styleSheet.styleKey.isEmpty());
+    QVERIFY(reader.styleSheet.styleName.isEmpty());
     // Stylesheet text never reaches the document.
     QCOMPARE(reader.doc.toPlainText(), QString());
 }
 
 void TestStyleSheet::recordedFormats()
 {
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet("{\\s1\\qc\\b\\ilvl2 Title;}{\\*\\cs2\\b\\qc Strong;}{\\s3\\ilvl1 Body;}")), 0);
-    QCOMPARE(reader.styles.size(), 3);
+    QCOMPARE(reader.styleSheet.styles.size(), 3);
 
-    const VLMTextStyle &title = reader.styles.at(0);
+    const VLMTextStyle &title = reader.styleSheet.styles.at(0);
     QCOMPARE(title.blockFormat.alignment(), Qt::Alignment(Qt::AlignHCenter));
     QCOMPARE(title.blockFormat.intProperty(VLMTextFormat::ListLevelNumber), 2);
     QCOMPARE(title.charFormat.fontWeight(), int(QFont::Bold));
     QCOMPARE(title.charFormat.propertyCount(), 1);
 
-    const VLMTextStyle &strong = reader.styles.at(1);
+    const VLMTextStyle &strong = reader.styleSheet.styles.at(1);
     QCOMPARE(strong.contents, int(VLMTextStyle::CharFormatContent));
     QCOMPARE(strong.blockFormat.propertyCount(), 0);
     QCOMPARE(strong.charFormat.fontWeight(), int(QFont::Bold));
 
     // Each definition starts from empty formats.
-    const VLMTextStyle &body = reader.styles.at(2);
+    const VLMTextStyle &body = reader.styleSheet.styles.at(2);
     QCOMPARE(body.blockFormat.propertyCount(), 1);
     QCOMPARE(body.charFormat.propertyCount(), 0);
 
     // The members the reader does not use keep their initial values.
-    for (const VLMTextStyle &style : qAsConst(reader.styles)) {
+    for (const VLMTextStyle &style : qAsConst(reader.styleSheet.styles)) {
         QVERIFY(!style.colour.isValid());
         QVERIFY(style.secondId.isNull());
         QVERIFY(style.text.isEmpty());
@@ -161,12 +161,12 @@ void TestStyleSheet::headingLevel()
     QFETCH(bool, recorded);
     QFETCH(int, headingLevel);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet(styles)), 0);
-    QCOMPARE(reader.styles.size(), recorded ? 1 : 0);
+    QCOMPARE(reader.styleSheet.styles.size(), recorded ? 1 : 0);
     if (!recorded)
         return;
-    const QTextBlockFormat format = reader.styles.first().blockFormat;
+    const QTextBlockFormat format = reader.styleSheet.styles.first().blockFormat;
     QCOMPARE(format.hasProperty(QTextFormat::HeadingLevel), headingLevel != 0);
     QCOMPARE(format.headingLevel(), headingLevel);
     QVERIFY(!format.hasProperty(VLMTextFormat::OutlineLevel));
@@ -174,19 +174,19 @@ void TestStyleSheet::headingLevel()
 
 void TestStyleSheet::freshIdentifiers()
 {
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet("{\\s1\\ilvl1 A;}{\\s2\\ilvl1 B;}{\\s1\\ilvl1 C;}{\\*\\cs1\\b D;}")), 0);
-    QCOMPARE(reader.styles.size(), 4);
+    QCOMPARE(reader.styleSheet.styles.size(), 4);
     QSet<QUuid> ids;
-    for (const VLMTextStyle &style : qAsConst(reader.styles)) {
+    for (const VLMTextStyle &style : qAsConst(reader.styleSheet.styles)) {
         QVERIFY(!style.id.isNull());
         ids.insert(style.id);
     }
     QCOMPARE(ids.size(), 4);
-    QCOMPARE(reader.styleIdsByKey.size(), 3);
-    QCOMPARE(reader.styleIdsByKey.value(QStringLiteral("s1")), reader.styles.at(2).id);
-    QCOMPARE(reader.styleIdsByKey.value(QStringLiteral("s2")), reader.styles.at(1).id);
-    QCOMPARE(reader.styleIdsByKey.value(QStringLiteral("cs1")), reader.styles.at(3).id);
+    QCOMPARE(reader.styleSheet.styleIdsByKey.size(), 3);
+    QCOMPARE(reader.styleSheet.styleIdsByKey.value(QStringLiteral("s1")), reader.styleSheet.styles.at(2).id);
+    QCOMPARE(reader.styleSheet.styleIdsByKey.value(QStringLiteral("s2")), reader.styleSheet.styles.at(1).id);
+    QCOMPARE(reader.styleSheet.styleIdsByKey.value(QStringLiteral("cs1")), reader.styleSheet.styles.at(3).id);
 }
 
 void TestStyleSheet::applyInBody_data()
@@ -232,7 +232,7 @@ void TestStyleSheet::applyInBody()
     QFETCH(bool, bold);
     QFETCH(int, level);
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet(styles, body)), 0);
     const QString text = reader.doc.toPlainText();
     const int at = text.indexOf(QStringLiteral("Text"));
@@ -260,7 +260,7 @@ void TestStyleSheet::paragraphStateAfterStyleSheet()
     QCOMPARE(result.block(0).blockFormat().intProperty(VLMTextFormat::ListLevelNumber), 3);
     QVERIFY(!result.block(1).blockFormat().hasProperty(VLMTextFormat::ListLevelNumber));
 
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet("{\\s1\\b\\qc A;}", "First")), 0);
     QTextCursor cursor(&reader.doc);
     cursor.setPosition(1);
@@ -271,42 +271,42 @@ void TestStyleSheet::paragraphStateAfterStyleSheet()
 void TestStyleSheet::styleIdentifierRemoved()
 {
     const QUuid styleId = QUuid::createUuid();
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet("{\\s1\\ilvl2 Two;}")), 0);
 
     // \s removes the reference even when it applies nothing.
-    reader.paragraphFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
-    reader.charFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
+    reader.characters.charFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
     QCOMPARE(reader.handleControlWord(int(Keyword::S), true, 99), 0);
-    QVERIFY(!reader.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
-    QVERIFY(!reader.charFormat.hasProperty(VLMTextFormat::StyleIdentifier));
+    QVERIFY(!reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
+    QVERIFY(!reader.characters.charFormat.hasProperty(VLMTextFormat::StyleIdentifier));
 
     // \cs only removes it from the character format.
-    reader.paragraphFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
-    reader.charFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
-    reader.charFormat.setFontItalic(true);
+    reader.paragraphs.paragraphFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
+    reader.characters.charFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
+    reader.characters.charFormat.setFontItalic(true);
     QCOMPARE(reader.handleControlWord(int(Keyword::Cs), true, 1), 0);
-    QVERIFY(reader.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
-    QVERIFY(!reader.charFormat.hasProperty(VLMTextFormat::StyleIdentifier));
-    QVERIFY(reader.charFormat.fontItalic());
+    QVERIFY(reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
+    QVERIFY(!reader.characters.charFormat.hasProperty(VLMTextFormat::StyleIdentifier));
+    QVERIFY(reader.characters.charFormat.fontItalic());
 
     // Applying a style removes a reference the style's own format carries.
-    reader.styles.first().blockFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
+    reader.styleSheet.styles.first().blockFormat.setProperty(VLMTextFormat::StyleIdentifier, styleId);
     QCOMPARE(reader.handleControlWord(int(Keyword::S), true, 1), 0);
-    QCOMPARE(reader.paragraphFormat.intProperty(VLMTextFormat::ListLevelNumber), 2);
-    QVERIFY(!reader.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
+    QCOMPARE(reader.paragraphs.paragraphFormat.intProperty(VLMTextFormat::ListLevelNumber), 2);
+    QVERIFY(!reader.paragraphs.paragraphFormat.hasProperty(VLMTextFormat::StyleIdentifier));
 }
 
 void TestStyleSheet::noteMarkDoesNotHoldStyleBack()
 {
-    InspectableReader reader;
+    ReaderHarness reader;
     QCOMPARE(reader.read(withStyleSheet("{\\s1\\ilvl2 Two;}")), 0);
-    reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
-    reader.paragraphFormat = QTextBlockFormat();
+    reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
+    reader.paragraphs.paragraphFormat = QTextBlockFormat();
     QCOMPARE(reader.handleControlWord(int(Keyword::S), true, 1), 0);
-    QCOMPARE(reader.paragraphFormat.intProperty(VLMTextFormat::ListLevelNumber), 2);
+    QCOMPARE(reader.paragraphs.paragraphFormat.intProperty(VLMTextFormat::ListLevelNumber), 2);
     // A block-only style leaves the character format, note mark included.
-    QVERIFY(reader.charFormat.boolProperty(VLMTextFormat::InlineFootnoteText));
+    QVERIFY(reader.characters.charFormat.boolProperty(VLMTextFormat::InlineFootnoteText));
 }
 
 // A number word in the stylesheet starts a definition from an empty
@@ -314,20 +314,20 @@ void TestStyleSheet::noteMarkDoesNotHoldStyleBack()
 void TestStyleSheet::resetsAtNumberWord()
 {
     for (const Keyword word : {Keyword::S, Keyword::Cs}) {
-        InspectableReader reader;
-        reader.destination = Destination::StyleSheet;
-        reader.tableDepthApplied = true;
-        reader.tableDepth = 2;
-        reader.paragraphFormat.setAlignment(Qt::AlignRight);
-        reader.charFormat.setFontItalic(true);
-        reader.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
+        ReaderHarness reader;
+        reader.groups.destination = Destination::StyleSheet;
+        reader.paragraphs.tableDepthApplied = true;
+        reader.paragraphs.tableDepth = 2;
+        reader.paragraphs.paragraphFormat.setAlignment(Qt::AlignRight);
+        reader.characters.charFormat.setFontItalic(true);
+        reader.characters.charFormat.setProperty(VLMTextFormat::InlineFootnoteText, true);
         QCOMPARE(reader.handleControlWord(int(word), true, 3), 0);
-        QCOMPARE(reader.styleKey, word == Keyword::S ? QStringLiteral("s3") : QStringLiteral("cs3"));
-        QVERIFY(!reader.tableDepthApplied);
-        QCOMPARE(reader.tableDepth, 0);
-        QCOMPARE(reader.paragraphFormat.propertyCount(), 0);
-        QCOMPARE(reader.charFormat.propertyCount(), 0);
-        QVERIFY(reader.styles.isEmpty());
+        QCOMPARE(reader.styleSheet.styleKey, word == Keyword::S ? QStringLiteral("s3") : QStringLiteral("cs3"));
+        QVERIFY(!reader.paragraphs.tableDepthApplied);
+        QCOMPARE(reader.paragraphs.tableDepth, 0);
+        QCOMPARE(reader.paragraphs.paragraphFormat.propertyCount(), 0);
+        QCOMPARE(reader.characters.charFormat.propertyCount(), 0);
+        QVERIFY(reader.styleSheet.styles.isEmpty());
     }
 }
 

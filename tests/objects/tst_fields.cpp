@@ -2,6 +2,7 @@
 #include "rtftest.h"
 
 #include "rtf/formatproperties.h"
+#include "rtf/objects/fields.h"
 
 #include <QRegExp>
 #include <QTextBlock>
@@ -68,6 +69,7 @@ class TestFields : public QObject
 private slots:
     void fields_data();
     void fields();
+    void deepNesting();
     void pattern_data();
     void pattern();
 };
@@ -136,6 +138,19 @@ void TestFields::fields_data()
     QTest::newRow("each field has its own instruction")
         << doc(field("HYPERLINK \"x\"", "a") + field("PAGE", "b") + field("HYPERLINK \"y\"", "c"))
         << QStringLiteral("see abc now") << QStringList{QStringLiteral("a => x"), QStringLiteral("c => y")};
+    QTest::newRow("a field in a link's result keeps the link")
+        << doc(field("HYPERLINK \"http://a/\"", "p. " + field("PAGEREF _Toc1 \\\\h \\\\* \"x\"", "3") + " on"))
+        << QStringLiteral("see p. 3 on now") << QStringList{QStringLiteral("p. 3 on => http://a/")};
+    QTest::newRow("a link in a link's result is its own link")
+        << doc(field("HYPERLINK \"x\"", "a" + field("HYPERLINK \"y\"", "b") + "c"))
+        << QStringLiteral("see abc now")
+        << QStringList{QStringLiteral("a => x"), QStringLiteral("b => y"), QStringLiteral("c => x")};
+    QTest::newRow("a link in another field's result")
+        << doc(field("TOC \\\\o", field("HYPERLINK \"y\"", "b") + "c")) << QStringLiteral("see bc now")
+        << QStringList{QStringLiteral("b => y")};
+    QTest::newRow("a field after a nested one still has its own instruction")
+        << doc(field("HYPERLINK \"x\"", field("PAGE", "1")) + field("HYPERLINK \"y\"", "b"))
+        << QStringLiteral("see 1b now") << QStringList{QStringLiteral("1 => x"), QStringLiteral("b => y")};
     QTest::newRow("result paragraphs are anchor text")
         << doc(field("HYPERLINK \"x\"", "a\\par b")) << QStringLiteral("see a\nb now")
         << QStringList{QStringLiteral("a => x"), QStringLiteral("b => x")};
@@ -175,6 +190,15 @@ void TestFields::fields_data()
         << QStringLiteral("see ab now")
         << QStringList{QStringLiteral("a => quorvcmt://C1 #C1"), QStringLiteral("b => w")};
 
+    const QByteArray longest(4096 - 7, 'a');
+    QTest::newRow("target of 4096 characters is a link")
+        << doc(field("HYPERLINK \"http://" + longest + "\"", "here")) << QStringLiteral("see here now")
+        << QStringList{QStringLiteral("here => http://") + QString::fromLatin1(longest)};
+    QTest::newRow("target of 4097 characters is no link")
+        << doc(field("HYPERLINK \"http://" + longest + "b\"", "here")) << QStringLiteral("see here now") << none;
+    QTest::newRow("target growing past 4096 characters over nested groups is no link")
+        << doc(field("HYPERLINK \"http://" + longest.left(4086) + "{\"}{a}{\"}{bb}{\"}{ }", "here"))
+        << QStringLiteral("see here now") << none;
     QTest::newRow("field words ignore their parameters")
         << QByteArray("{\\rtf1{\\field-2147483648{\\*\\fldinst2147483647 HYPERLINK \"x\"}{\\fldrslt0 a}}b}")
         << QStringLiteral("ab") << QStringList{QStringLiteral("a => x")};
@@ -184,6 +208,30 @@ void TestFields::fields_data()
     QTest::newRow("bookmark inside a hyperlink result")
         << doc(field("HYPERLINK \"x\"", "{\\*\\bkmkstart m}he{\\*\\bkmkend m}re")) << QStringLiteral("see here now")
         << QStringList{QStringLiteral("here => x")};
+}
+
+// Fields nested deeper than the reader keeps instructions for are still
+// read: their results carry the anchor of the deepest field kept, and the
+// fields after them have their own instructions again.
+void TestFields::deepNesting()
+{
+    const int depth = VLMRtfFields::MaxOpenFields + 8;
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < depth; ++i)
+        rtf += "{\\field{\\*\\fldinst HYPERLINK \"t" + QByteArray::number(i) + "\"}{\\fldrslt x";
+    rtf += QByteArray(2 * depth, '}') + field("HYPERLINK \"z\"", "e") + "}";
+
+    QStringList expected;
+    for (int i = 0; i < VLMRtfFields::MaxOpenFields - 1; ++i)
+        expected << QStringLiteral("x => t%1").arg(i);
+    const int kept = VLMRtfFields::MaxOpenFields - 1;
+    expected << QString(depth - kept, QLatin1Char('x')) + QStringLiteral(" => t%1").arg(kept);
+    expected << QStringLiteral("e => z");
+
+    const RtfResult result = readRtf(rtf);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.text(), QString(depth, QLatin1Char('x')) + QLatin1Char('e'));
+    QCOMPARE(anchors(result), expected);
 }
 
 void TestFields::fields()

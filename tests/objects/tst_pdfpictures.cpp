@@ -1,9 +1,10 @@
 #include "picturetest.h"
 
 #include "rtf/formatproperties.h"
+#include "rtf/objects/pdflimits.h"
 #include "rtf/objects/pdfrenderer.h"
 #include "rtf/objects/pictures.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
 
 #include <QCryptographicHash>
 
@@ -118,6 +119,50 @@ QByteArray pdfDocument(const QVector<PdfPage> &pages, const PdfLock *lock = null
     return pdf;
 }
 
+// A PDF of the objects given, numbered from 1, with a correct
+// cross-reference table; object 1 is the catalogue.
+QByteArray pdfObjects(const QVector<QByteArray> &objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QVector<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+QByteArray streamObject(const QByteArray &dictionary, const QByteArray &content, bool compress)
+{
+    const QByteArray data = compress ? qCompress(content).mid(4) : content;
+    return "<< " + dictionary + (compress ? " /Filter /FlateDecode" : "") + " /Length "
+        + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A page drawing form "depth" once; each form draws the one below it
+// fanout times, and the last one a red square.
+QByteArray nestedForms(int depth, int fanout, bool compress = false)
+{
+    QVector<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Resources << /XObject << /F "
+                                    + QByteArray::number(5 + depth) + " 0 R >> >> /Contents 4 0 R >>",
+                                streamObject(QByteArray(), "/F Do", compress)};
+    for (int level = 0; level <= depth; ++level) {
+        const QByteArray form = "/Type /XObject /Subtype /Form /BBox [0 0 72 72]";
+        if (level == 0)
+            objects << streamObject(form, "1 0 0 rg 0 0 36 72 re f", compress);
+        else
+            objects << streamObject(form + " /Resources << /XObject << /F " + QByteArray::number(4 + level) + " 0 R >> >>",
+                                    QByteArray("/F Do ").repeated(fanout), compress);
+    }
+    return pdfObjects(objects);
+}
+
 // One page of 72 x 72 points, its left half red.
 QByteArray redHalfPage()
 {
@@ -167,6 +212,9 @@ private slots:
     void enormousPageStaysWithinBudget();
     void rendererResolution();
     void readBudget();
+    void formWork_data();
+    void formWork();
+    void unpackedContent();
     void pictureInCellDocument();
 };
 
@@ -364,44 +412,97 @@ void TestPdfPictures::rendererResolution()
 
 void TestPdfPictures::readBudget()
 {
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    VLMTextRtfReaderPrivate d(nullptr);
-    d.document = &document;
-    d.cursor = &cursor;
+    ReaderHarness d;
+    d.beginWriting();
+    const QTextDocument &document = d.doc;
+    VLMRtfPictures::Insertion insertion = d.pictureInsertion();
 
     // What is left of the read's budget bounds the rendered page.
-    d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
-    d.objectData = redHalfPage();
-    d.finishPdfPicture();
-    QCOMPARE(d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels - 72 * 72;
+    d.text.objectData = redHalfPage();
+    d.pictures.finishPdfPicture(insertion);
+    QCOMPARE(d.pictures.imagePixelsRead, VLMPictures::MaxReadImagePixels);
     const QVector<QTextImageFormat> images = imagesIn(&document);
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].width(), 72.0);
     QCOMPARE(images[0].height(), 72.0);
 
     // With nothing left, the PDF picture is like one that cannot be read.
-    d.imagePixelsRead = VLMPictures::MaxReadImagePixels;
-    d.pdfFileName = QStringLiteral("late.pdf");
-    d.finishPdfPicture();
+    d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels;
+    d.pictures.pdfFileName = QStringLiteral("late.pdf");
+    d.pictures.finishPdfPicture(insertion);
     QCOMPARE(imagesIn(&document).size(), 1);
-    QVERIFY(d.pdfFileName.isEmpty());
+    QVERIFY(d.pictures.pdfFileName.isEmpty());
+}
+
+// The work a page asks for, in operators: every form drawn counts its own
+// operators and 16 more, as often as it is drawn. Forms may add 2^21 to what
+// the streams hold; a PDF asking more is not rendered.
+void TestPdfPictures::formWork_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<qint64>("work");
+    QTest::addColumn<qint64>("held");
+    QTest::addColumn<bool>("renderable");
+
+    // Two forms per level: 37 * 2^depth - 17 for the page, 34 * depth + 20 held.
+    QTest::newRow("doubling forms 15 deep") << nestedForms(15, 2) << qint64(1212399) << qint64(530) << true;
+    QTest::newRow("doubling forms 16 deep") << nestedForms(16, 2) << qint64(2424815) << qint64(564) << false;
+    QTest::newRow("compressed, 16 deep") << nestedForms(16, 2, true) << qint64(2424815) << qint64(564) << false;
+    QTest::newRow("forms drawn once, 50 deep") << nestedForms(50, 1) << qint64(870) << qint64(870) << true;
+    QTest::newRow("nine forms per level, 7 deep") << nestedForms(7, 9) << qint64(105823187) << qint64(1091) << false;
+    const QByteArray cycle = pdfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Resources << /XObject << /A 5 0 R >> >> /Contents 4 0 R >>",
+                                         streamObject(QByteArray(), "/A Do", false),
+                                         streamObject("/Subtype /Form /Resources << /XObject << /B 6 0 R >> >>", "/B Do /B Do", false),
+                                         streamObject("/Subtype /Form /Resources << /XObject << /A 5 0 R >> >>", "/A Do /A Do", false)});
+    // A form being drawn is not drawn again inside itself.
+    QTest::newRow("forms drawing each other") << cycle << qint64(119) << qint64(85) << true;
+}
+
+void TestPdfPictures::formWork()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(qint64, work);
+    QFETCH(qint64, held);
+    QFETCH(bool, renderable);
+    qint64 heldOperators = 0;
+    QCOMPARE(VLMPdfLimits::drawingWork(pdf, qint64(1) << 40, &heldOperators), work);
+    QCOMPARE(heldOperators, held);
+    QCOMPARE(VLMPdfLimits::renderable(pdf), renderable);
+    if (!renderable)
+        QVERIFY(VLMPdfRenderer::renderPdfPage(pdf, 72, QByteArray()).isNull());
+}
+
+// The streams may unpack to 64 MB in all.
+void TestPdfPictures::unpackedContent()
+{
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R >>";
+    auto pdfOfSpaces = [&page](int bytes) {
+        return pdfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
+                           streamObject(QByteArray(), "1 0 0 rg 0 0 36 72 re f" + QByteArray(bytes, ' '), true)});
+    };
+    const qint64 within = VLMPdfLimits::MaxUnpackedContent - 23;
+    QVERIFY(VLMPdfLimits::renderable(pdfOfSpaces(int(within))));
+    QVERIFY(!VLMPdfLimits::renderable(pdfOfSpaces(int(within) + 1)));
+    const QImage small = VLMPdfRenderer::renderPdfPage(pdfOfSpaces(1000), 72, QByteArray());
+    QVERIFY(isRed(small.pixel(10, 36)));
 }
 
 void TestPdfPictures::pictureInCellDocument()
 {
-    QTextDocument main;
-    QTextCursor mainCursor(&main);
     QTextDocument cell;
-    QTextCursor cellCursor(&cell);
-    VLMTextRtfReaderPrivate d(nullptr);
-    d.document = &main;
-    d.cursor = &cellCursor;
-    d.charFormat.setAnchor(true);
-    d.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
-    d.pdfFileName = QStringLiteral("cell.pdf");
-    d.objectData = redHalfPage();
-    d.finishPdfPicture();
+    ReaderHarness d;
+    const QTextDocument &main = d.doc;
+    d.beginWriting();
+    d.writer.openCell(&cell);
+    d.characters.charFormat.setAnchor(true);
+    d.characters.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
+    d.pictures.pdfFileName = QStringLiteral("cell.pdf");
+    d.text.objectData = redHalfPage();
+    VLMRtfPictures::Insertion insertion = d.pictureInsertion();
+    d.pictures.finishPdfPicture(insertion);
+    d.writer.closeCell();
 
     QCOMPARE(imagesIn(&main).size(), 0);
     const QVector<QTextImageFormat> images = imagesIn(&cell);
@@ -409,7 +510,7 @@ void TestPdfPictures::pictureInCellDocument()
     QVERIFY(images[0].isAnchor());
     QCOMPARE(images[0].anchorHref(), QStringLiteral("http://example.com/"));
     QCOMPARE(resourceImage(&cell, images[0].name()).size(), QSize(144, 144));
-    QVERIFY(d.pdfFileName.isEmpty());
+    QVERIFY(d.pictures.pdfFileName.isEmpty());
 }
 
 VLM_RTF_TEST_MAIN(TestPdfPictures)

@@ -1,8 +1,9 @@
 #include "picturetest.h"
 
 #include "rtf/formatproperties.h"
+#include "rtf/objects/imagelimits.h"
 #include "rtf/objects/pictures.h"
-#include "rtf/textrtfreader_p.h"
+#include "readerharness.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -25,24 +26,55 @@ QByteArray metafileBytes()
                                "030000000000");
 }
 
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
 // A PNG whose header declares a size; its data is that of a 4 x 4 image.
 QByteArray pngDeclaring(quint32 width, quint32 height)
 {
     QByteArray bytes = encoded(patternImage(4, 4), "png");
-    auto put = [&bytes](int at, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = char(value >> (24 - 8 * i));
-    };
-    put(16, width);
-    put(20, height);
-    quint32 crc = 0xFFFFFFFFu;
-    for (int i = 12; i < 29; ++i) {
-        crc ^= uchar(bytes.at(i));
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    put(29, crc ^ 0xFFFFFFFFu);
+    bytes.replace(16, 4, bigEndian(width));
+    bytes.replace(20, 4, bigEndian(height));
+    bytes.replace(29, 4, bigEndian(pngCrc(bytes.mid(12, 17))));
     return bytes;
+}
+
+// A 4 x 4 PNG with chunks put in after its header.
+QByteArray pngWith(const QByteArray &type, const QByteArray &data, int count)
+{
+    QByteArray chunks;
+    for (int i = 0; i < count; ++i)
+        chunks += bigEndian(quint32(data.size())) + type + data + bigEndian(pngCrc(type + data));
+    return encoded(patternImage(4, 4), "png").insert(33, chunks);
+}
+
+// A JPEG frame of a size, and scans holding a few bytes of data each.
+QByteArray jpegWithScans(int width, int height, int scans)
+{
+    QByteArray bytes = QByteArray::fromHex("ffd8ffc2000b08") + QByteArray::fromHex("0000000001011100");
+    bytes[7] = char(height >> 8);
+    bytes[8] = char(height);
+    bytes[9] = char(width >> 8);
+    bytes[10] = char(width);
+    for (int i = 0; i < scans; ++i)
+        bytes += QByteArray::fromHex("ffda0008010100003f00") + QByteArray::fromHex("12ff0034ffd1");
+    return bytes + QByteArray::fromHex("ffd9");
 }
 
 // The scan-line digest written out as the reader names resources.
@@ -57,27 +89,26 @@ QString expectedKey(const QImage &image)
     return numbers.join(QLatin1Char('-'));
 }
 
-// A reader state writing into a document of the test's own, so that the
+// A reader writing into a document of the test's own, so that the
 // completion step can be run where no keyword can yet reach.
 struct PictureState
 {
-    QTextDocument document;
-    QTextCursor cursor{&document};
-    VLMTextRtfReaderPrivate d{nullptr};
-
     PictureState()
     {
-        d.document = &document;
-        d.cursor = &cursor;
-        d.imageCounter = 1;
+        d.beginWriting();
+        d.pictures.startRead();
     }
     void complete(const QByteArray &data, const QString &format)
     {
-        d.objectData = data;
-        d.pictureFormat = format;
-        d.finishPicture();
-        d.objectData.clear();
+        d.text.objectData = data;
+        d.pictures.pictureFormat = format;
+        VLMRtfPictures::Insertion insertion = d.pictureInsertion();
+        d.pictures.finishPicture(insertion);
+        d.text.objectData.clear();
     }
+
+    ReaderHarness d;
+    QTextDocument &document{d.doc};
 };
 
 } // namespace
@@ -109,6 +140,10 @@ private slots:
     void badData_data();
     void badData();
     void declaredSizeOverBudget();
+    void pngTextChunks_data();
+    void pngTextChunks();
+    void jpegScans_data();
+    void jpegScans();
     void largeImageWithinBudget();
     void vectorImageOverBudget();
     void readBudget();
@@ -244,6 +279,8 @@ void TestPictures::formatAndRawData_data()
         << pict(QByteArray(), png) << QStringLiteral("png") << QByteArray();
     QTest::newRow("no format word reads jpeg by recognition")
         << pict(QByteArray(), jpeg) << QStringLiteral("jpeg") << jpeg;
+    QTest::newRow("jpeg with its sizes after the blip word")
+        << "{\\pict\\jpegblip\\picw100\\pich100 " + jpeg.toHex() + "}" << QStringLiteral("JPEG") << jpeg;
     QTest::newRow("upper-case hexadecimal digits")
         << "{\\pict\\pngblip " + png.toHex().toUpper() + "}" << QStringLiteral("PNG") << QByteArray();
 }
@@ -346,9 +383,18 @@ void TestPictures::dataCollection_data()
     QTest::addColumn<int>("count");
 
     QTest::newRow("a recognised word after the blip word stops the data")
-        << "{\\pict\\pngblip\\picw6\r\n" + hex + "}" << 0;
+        << "{\\pict\\pngblip\\b\r\n" + hex + "}" << 0;
     QTest::newRow("a recognised word inside the data stops the rest")
-        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\picscalex50 " + png.mid(20).toHex() + "}" << 0;
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\cf1 " + png.mid(20).toHex() + "}" << 0;
+    QTest::newRow("picture sizes after the blip word keep the data")
+        << "{\\pict\\pngblip\\picw6\\pich6\\picwgoal90\\pichgoal90\\picscalex100\\picscaley100\r\n" + hex + "}"
+        << 1;
+    QTest::newRow("a picture word inside the data keeps the rest")
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\picscalex50 " + png.mid(20).toHex() + "}" << 1;
+    QTest::newRow("a second blip word keeps the data")
+        << "{\\pict\\pngblip " + png.left(20).toHex() + "\\pngblip " + png.mid(20).toHex() + "}" << 1;
+    QTest::newRow("a file name group in the picture is text")
+        << "{\\pict\\pngblip{\\nisusfilename face.png}" + hex + "}" << 1;
     QTest::newRow("an unrecognised word does not stop the data")
         << "{\\pict\\pngblip\\blipuid1234\r\n" + hex + "}" << 1;
     QTest::newRow("a skipped group does not stop the data")
@@ -383,8 +429,8 @@ void TestPictures::settingsResetAfterAPictureWithData()
     const RtfResult result = readBody(
         // No data: the goal size waits for the next picture.
         "{\\pict\\picwgoal1440\\pichgoal1440\\pngblip}"
-        // The data is lost to \picw: the goal size still waits.
-        + QByteArray("{\\pict\\pngblip\\picw30 ") + png.toHex() + "}"
+        // The data is lost to \b: the goal size still waits.
+        + QByteArray("{\\pict\\pngblip\\b ") + png.toHex() + "}"
         + pict("\\pngblip", png)
         // The picture above used and reset it.
         + pict("\\pngblip", png));
@@ -471,9 +517,9 @@ void TestPictures::pictureInFieldResult()
 void TestPictures::characterFormatIsMerged()
 {
     PictureState state;
-    state.d.charFormat.setFontWeight(QFont::Bold);
-    state.d.charFormat.setAnchor(true);
-    state.d.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
+    state.d.characters.charFormat.setFontWeight(QFont::Bold);
+    state.d.characters.charFormat.setAnchor(true);
+    state.d.characters.charFormat.setAnchorHref(QStringLiteral("http://example.com/"));
     state.complete(encoded(patternImage(5, 5), "png"), QStringLiteral("PNG"));
 
     const QVector<QTextImageFormat> images = imagesIn(&state.document);
@@ -486,12 +532,12 @@ void TestPictures::characterFormatIsMerged()
 
 void TestPictures::pictureInCellDocument()
 {
-    PictureState state;
     QTextDocument cell;
-    QTextCursor cellCursor(&cell);
-    state.d.cursor = &cellCursor;
+    PictureState state;
+    state.d.writer.openCell(&cell);
     const QImage image = patternImage(7, 7);
     state.complete(encoded(image, "png"), QStringLiteral("PNG"));
+    state.d.writer.closeCell();
 
     QCOMPARE(imagesIn(&cell).size(), 1);
     QCOMPARE(imagesIn(&state.document).size(), 0);
@@ -528,6 +574,73 @@ void TestPictures::badData()
     const RtfResult result = body.startsWith("{\\rtf") ? readRtf(body) : readBody(body);
     QCOMPARE(result.ok, ok);
     QCOMPARE(imagesIn(result.document.get()).size(), 0);
+}
+
+// Every compressed text chunk of a PNG is unpacked with its header, up to
+// 8 MB each: a PNG with more than eight is not decoded.
+void TestPictures::pngTextChunks_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("decoded");
+
+    const QByteArray compressed = "Comment" + QByteArray(2, '\0') + qCompress(QByteArray(1000, 'x')).mid(4);
+    const QByteArray international = "Comment" + QByteArray(1, '\0');
+    QTest::newRow("eight compressed texts") << pngWith("zTXt", compressed, 8) << true;
+    QTest::newRow("nine compressed texts") << pngWith("zTXt", compressed, 9) << false;
+    QTest::newRow("nine compressed international texts")
+        << pngWith("iTXt", international + QByteArray::fromHex("0100") + "en" + QByteArray(2, '\0')
+                               + qCompress(QByteArray(1000, 'x')).mid(4), 9)
+        << false;
+    QTest::newRow("plain international texts do not count")
+        << pngWith("iTXt", international + QByteArray::fromHex("0000") + "en" + QByteArray(2, '\0') + "text", 40)
+        << true;
+    QTest::newRow("plain texts do not count") << pngWith("tEXt", "Comment" + QByteArray(1, '\0') + "text", 40) << true;
+    const QByteArray complete = encoded(patternImage(4, 4), "png");
+    QTest::newRow("ends with its last chunk") << complete << true;
+    QTest::newRow("ends before its last chunk") << complete.left(complete.size() - 1) << false;
+}
+
+void TestPictures::pngTextChunks()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(bool, decoded);
+    QCOMPARE(VLMPictures::loadImage(png, "PNG").isNull(), !decoded);
+    const RtfResult result = readBody(pict("\\pngblip", png));
+    QCOMPARE(imagesIn(result.document.get()).size(), decoded ? 1 : 0);
+}
+
+// Each scan of a JPEG is a pass over all its pixels: at most 64 scans, and
+// at most 2^30 pixels passed over in all.
+void TestPictures::jpegScans_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("decodable");
+
+    QTest::newRow("64 scans") << jpegWithScans(100, 100, 64) << true;
+    QTest::newRow("65 scans") << jpegWithScans(100, 100, 65) << false;
+    QTest::newRow("16 scans over 2^26 pixels") << jpegWithScans(8192, 8192, 16) << true;
+    QTest::newRow("17 scans over 2^26 pixels") << jpegWithScans(8192, 8192, 17) << false;
+    QTest::newRow("scans before the frame") << jpegWithScans(0, 0, 3) << true;
+
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QVERIFY(writer.write(patternImage(64, 48)));
+    QTest::newRow("progressive jpeg of an encoder") << progressive << true;
+}
+
+void TestPictures::jpegScans()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, decodable);
+    QCOMPARE(VLMImageLimits::decodable(jpeg), decodable);
+    const QImage image = VLMPictures::readImage(jpeg, "JPEG");
+    if (!decodable)
+        QVERIFY(image.isNull());
+    else if (QTest::currentDataTag() == QByteArray("progressive jpeg of an encoder"))
+        QCOMPARE(image.size(), QSize(64, 48));
 }
 
 void TestPictures::declaredSizeOverBudget()
@@ -584,28 +697,28 @@ void TestPictures::readBudget()
     PictureState state;
     const QByteArray png = encoded(patternImage(30, 20, 1), "png");
     state.complete(png, QStringLiteral("PNG"));
-    QCOMPARE(state.d.imagePixelsRead, qint64(600));
+    QCOMPARE(state.d.pictures.imagePixelsRead, qint64(600));
 
     // Every picture counts, a repeated one too: 600 more pixels fit exactly,
     // and then nothing does.
-    state.d.imagePixelsRead = VLMPictures::MaxReadImagePixels - 600;
+    state.d.pictures.imagePixelsRead = VLMPictures::MaxReadImagePixels - 600;
     state.complete(png, QStringLiteral("PNG"));
-    QCOMPARE(state.d.imagePixelsRead, VLMPictures::MaxReadImagePixels);
-    state.d.goalWidth = 50;
-    state.d.goalHeight = 50;
-    state.d.pictureFileName = QStringLiteral("refused.png");
+    QCOMPARE(state.d.pictures.imagePixelsRead, VLMPictures::MaxReadImagePixels);
+    state.d.pictures.goalWidth = 50;
+    state.d.pictures.goalHeight = 50;
+    state.d.pictures.pictureFileName = QStringLiteral("refused.png");
     state.complete(png, QStringLiteral("PNG"));
     // A refused picture is an undecodable one: its settings are used up.
-    QCOMPARE(state.d.goalWidth, -1);
-    QVERIFY(state.d.pictureFileName.isEmpty());
+    QCOMPARE(state.d.pictures.goalWidth, -1);
+    QVERIFY(state.d.pictures.pictureFileName.isEmpty());
 
     const QVector<QTextImageFormat> images = imagesIn(&state.document);
     QCOMPARE(images.size(), 2);
     QCOMPARE(images[1].stringProperty(ImageFileName), QStringLiteral("Image2"));
 
     // A read starts with the whole budget.
-    state.d.resetImageBudget();
-    QCOMPARE(state.d.imagePixelsRead, qint64(0));
+    state.d.pictures.startRead();
+    QCOMPARE(state.d.pictures.imagePixelsRead, qint64(0));
     state.complete(png, QStringLiteral("PNG"));
     QCOMPARE(imagesIn(&state.document).size(), 3);
 }

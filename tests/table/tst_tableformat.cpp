@@ -166,18 +166,18 @@ void TestTableFormat::merges_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("shape");
 
-    QTest::newRow("clvmrg continues the cell above, its text is not copied")
+    QTest::newRow("clvmrg continues the cell above, its text follows that cell's")
         << rtf("\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
-               "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl lost\\cell D\\cell\\row")
-        << "A[2x1] | B / D";
+               "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl kept\\cell D\\cell\\row")
+        << "A+kept[2x1] | B / D";
     QTest::newRow("a vertical merge grows over several rows")
         << rtf("\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
                "\\trowd\\cellx1000\\clvmrg\\cellx2000\\pard\\intbl C\\cell\\cell\\row"
                "\\trowd\\cellx1000\\clvmrg\\cellx2000\\pard\\intbl E\\cell\\cell\\row")
         << "A | B[3x1] / C / E";
     QTest::newRow("clmrg continues the cell to the left")
-        << rtf("\\trowd\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl A\\cell lost\\cell C\\cell\\row")
-        << "A[1x2] | C";
+        << rtf("\\trowd\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl A\\cell kept\\cell C\\cell\\row")
+        << "A+kept[1x2] | C";
     QTest::newRow("clvmrg wins over clmrg")
         << rtf("\\trowd\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row"
                "\\trowd\\cellx1000\\clmrg\\clvmrg\\cellx2000\\pard\\intbl C\\cell\\cell\\row")
@@ -186,10 +186,10 @@ void TestTableFormat::merges_data()
         << rtf("\\trowd\\cellx1000\\clmrg\\cellx2000\\pard\\intbl A\\cell\\cell\\row"
                "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\pard\\intbl\\cell\\cell\\row")
         << "A[2x2] / ";
-    QTest::newRow("clvmrg in the first row merges nothing")
-        << rtf("\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << "_ | B";
-    QTest::newRow("clmrg on the first cell merges nothing")
-        << rtf("\\trowd\\clmrg\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << "_ | B";
+    QTest::newRow("clvmrg in the first row merges nothing and keeps the text")
+        << rtf("\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << "A | B";
+    QTest::newRow("clmrg on the first cell merges nothing and keeps the text")
+        << rtf("\\trowd\\clmrg\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << "A | B";
     QTest::newRow("clmgf and clvmgf mark nothing")
         << rtf("\\trowd\\clmgf\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl A\\cell B\\cell\\row") << "A | B";
 }

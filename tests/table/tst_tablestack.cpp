@@ -1,8 +1,11 @@
 #include "tabletest.h"
 
+#include "rtf/documentwriter.h"
+
 #include <QSignalSpy>
 
 #include <climits>
+#include <random>
 
 namespace {
 
@@ -56,7 +59,13 @@ private slots:
     void hostileInput();
     void cellsBeyondTheOpenLimitKeepTheirText();
     void columnChangesAreBounded();
+    void columnsPerTableAreBounded_data();
+    void columnsPerTableAreBounded();
+    void mixedMergesKeepEveryCell_data();
+    void mixedMergesKeepEveryCell();
     void mergingIsBounded();
+    void cellDocumentsAreWrittenInOneEditBlock_data();
+    void cellDocumentsAreWrittenInOneEditBlock();
 };
 
 void TestTableStack::shape_data()
@@ -82,31 +91,55 @@ void TestTableStack::shape_data()
     QTest::newRow("a boundary past the last column appends one")
         << rtf(row({1000, 2000}, {"A", "B"}) + row({1000, 2000, 3000}, {"C", "D", "E"}))
         << 1 << "A | B | _ / C | D | E" << "|";
-    QTest::newRow("more cells than boundaries leave the row empty")
+    QTest::newRow("more cells than boundaries extend the table")
         << rtf(row({1000, 2000}, {"A", "B"}) + row({1000, 2000}, {"C", "D", "E"}))
-        << 1 << "A | B / _ | _" << "|";
+        << 1 << "A | B | _ / C | D | E" << "|";
+    QTest::newRow("a narrower row is padded with an empty cell")
+        << rtf("\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row "
+               "\\trowd\\cellx2000\\cellx3000\\pard\\intbl C\\cell D\\cell\\row")
+        << 1 << "A | B[1x2] / C | D | _" << "|";
+    QTest::newRow("a row of fewer cells is padded")
+        << rtf(row({1000, 2000, 3000}, {"A", "B", "C"}) + row({1000}, {"D"}))
+        << 1 << "A | B | C / D | _ | _" << "|";
+    QTest::newRow("a row of more cells adds columns")
+        << rtf(row({1000}, {"A"}) + row({1000, 2000, 3000}, {"B", "C", "D"}))
+        << 1 << "A | _ | _ / B | C | D" << "|";
+    QTest::newRow("row definitions written twice keep the row's cells")
+        << rtf(row({142, 9662, 142, 9662}, {"A", "B"}) + row({142, 9662, 142, 9662}, {"C", "D"}))
+        << 1 << "A | B / C | D" << "|";
+    QTest::newRow("columns of no width after a row's edge continue its last cell")
+        << rtf("\\trowd\\clmgf\\cellx3000\\clmrg\\cellx3000\\clmrg\\cellx3000\\pard\\intbl H\\cell\\cell\\cell\\row "
+               + row({1000, 2000, 3000}, {"A", "B", "C"}))
+        << 1 << "H[1x5] / A | B | C[1x3]" << "|";
+    QTest::newRow("two tables with only a section break between them keep their text")
+        << rtf(row({1000, 2000}, {"A", "B"}) + "\\pard\\sect " + row({500, 1000, 1500}, {"C", "D", "E"}))
+        << 1 << "A[1x2] | B[1x2] / C | D | E | _" << "|";
     QTest::newRow("splitting under a spanning cell keeps its neighbours")
         << rtf(row({1000, 3000, 4000}, {"A", "B", "C"}) + row({1000, 2000, 3000, 4000}, {"D", "E", "F", "G"})
                + row({1000, 1500, 2000, 3000, 4000}, {"H", "I", "J", "K", "L"}))
         << 1 << "A | B[1x3] | C / D | E[1x2] | F | G / H | I | J | K | L" << "|";
     QTest::newRow("a row without any cell keeps its text")
         << rtf("\\pard\\intbl text\\row\\pard after\\par") << 1 << "text" << "||after|";
-    QTest::newRow("text after the last cell is dropped")
-        << rtf("\\trowd\\cellx1000\\pard\\intbl A\\cell dropped\\row\\pard after\\par") << 1 << "A" << "||after|";
+    QTest::newRow("text after the last cell joins it")
+        << rtf("\\trowd\\cellx1000\\pard\\intbl A\\cell late\\row\\pard after\\par") << 1 << "A+late" << "||after|";
     QTest::newRow("paragraphs of a cell stay together")
         << rtf("\\trowd\\cellx1000\\pard\\intbl one\\par two\\cell\\row") << 1 << "one+two" << "|";
     QTest::newRow("lastrow closes the table at its row end")
         << rtf("\\trowd\\cellx1000\\pard\\intbl A\\cell\\lastrow\\row\\trowd\\cellx1000\\pard\\intbl B\\cell\\row")
         << 2 << "A" << "|||";
-    QTest::newRow("cellx after pard closes again at the first text")
-        << rtf("\\pard\\cellx1000 text\\cell\\row\\pard after\\par") << 0 << "" << "|textafter|";
+    QTest::newRow("a row without intbl is a table")
+        << rtf("\\trowd\\cellx720\\cellx6240 A1\\cell A2\\cell\\row\\pard after\\par") << 1 << "A1 | A2" << "||after|";
+    QTest::newRow("a row without intbl after pard is a table")
+        << rtf("\\pard\\cellx1000 text\\cell\\row\\pard after\\par") << 1 << "text" << "||after|";
+    QTest::newRow("a cell end outside any table ends its paragraph")
+        << rtf("one\\cell two\\cell three\\par") << 0 << "" << "one|two|three|";
     QTest::newRow("cellx within an applied paragraph takes its text")
         << rtf("before\\cellx1000 text\\cell\\row\\pard after\\par") << 1 << "text" << "before||after|";
-    QTest::newRow("a row that never ends is dropped when its table closes")
-        << rtf(row({1000}, {"A"}) + "\\trowd\\cellx1000\\pard\\intbl B\\cell\\pard after\\par")
-        << 1 << "A" << "||after|";
-    QTest::newRow("a table without a finished row inserts only a block")
-        << rtf("\\pard\\intbl A\\cell\\pard after\\par") << 0 << "" << "|after|";
+    QTest::newRow("the text of a row that never ends follows its table")
+        << rtf(row({1000}, {"A"}) + "\\trowd\\cellx1000\\pard\\intbl B\\cell C\\pard after\\par")
+        << 1 << "A" << "|B|C|after|";
+    QTest::newRow("a table without a finished row leaves its text as paragraphs")
+        << rtf("\\pard\\intbl A\\cell\\pard after\\par") << 0 << "" << "A|after|";
 }
 
 void TestTableStack::shape()
@@ -172,24 +205,17 @@ void TestTableStack::columnWidths()
 // rather than infinite ones.
 void TestTableStack::zeroTextWidth()
 {
-    QBuffer buffer;
-    VLMTextRtfReaderPrivate reader(&buffer);
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    TableGrid grid;
-    grid.table = cursor.insertTable(1, 2);
-    grid.columnBoundaries = {1000, 3000};
-
-    reader.paperWidth = 3600;
-    reader.marginLeft = 1800;
-    reader.marginRight = 1800;
-    reader.setColumnWidths(grid);
-    QCOMPARE(widthsOf(grid.table), (QVector<double>{50.0, 50.0}));
+    const QByteArray table = "\\trowd\\cellx1000\\cellx3000\\intbl A\\cell B\\cell\\row\\pard C\\par}";
+    const RtfResult even = readRtf("{\\rtf1\\paperw3600\\margl1800\\margr1800" + table);
+    QVERIFY2(even.ok, qPrintable(even.message));
+    QCOMPARE(tablesIn(even.document.get()).size(), 1);
+    QCOMPARE(widthsOf(tablesIn(even.document.get()).first()), (QVector<double>{50.0, 50.0}));
 
     // A negative text width is still a width: the shares follow it.
-    reader.marginRight = 2520;
-    reader.setColumnWidths(grid);
-    QCOMPARE(widthsOf(grid.table), (QVector<double>{1000.0 / -720.0 * 100.0, 2000.0 / -720.0 * 100.0}));
+    const RtfResult negative = readRtf("{\\rtf1\\paperw3600\\margl1800\\margr2520" + table);
+    QVERIFY2(negative.ok, qPrintable(negative.message));
+    QCOMPARE(widthsOf(tablesIn(negative.document.get()).first()),
+             (QVector<double>{1000.0 / -720.0 * 100.0, 2000.0 / -720.0 * 100.0}));
 }
 
 void TestTableStack::nesting_data()
@@ -214,10 +240,14 @@ void TestTableStack::nesting_data()
         << rtf("\\pard\\itap3 D\\nestcell{\\*\\nesttableprops\\nestrow}\\pard\\itap2\\nestcell{\\*\\nesttableprops\\nestrow}"
                "\\pard\\itap1\\cell\\row")
         << "+{+{D}++}++";
-    QTest::newRow("a cell at depth zero closes every open table")
-        << rtf("\\trowd\\cellx3000\\pard\\intbl\\itap2 In\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
+    QTest::newRow("a cell right after a nested row ends the outer cell")
+        << rtf("\\trowd\\cellx3000\\pard\\intbl\\itap2 In\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
                "\\cell\\row\\pard after\\par")
-        << "";
+        << "+{In}++";
+    QTest::newRow("a nested row ended twice that way keeps both rows")
+        << rtf("\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap2 In\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
+               "\\cell\\pard\\intbl\\itap2 Two\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}\\cell\\row")
+        << "+{In}++ | +{Two}++";
     QTest::newRow("a vertical continuation keeps the outer table open")
         << rtf("\\trowd\\cellx3000\\pard\\intbl\\itap2 In\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
                "\\clvmrg\\cell\\row\\pard after\\par")
@@ -277,8 +307,8 @@ void TestTableStack::truncatedInput_data()
         many += row({1000}, {QStringLiteral("r%1").arg(i)});
     QTest::newRow("rows still waiting to be added stay")
         << QByteArray("{\\rtf1 ") + many + "\\trowd\\cellx1000\\pard\\intbl unfinished" << 6000 << "r0";
-    QTest::newRow("nested levels open at the end leave no table")
-        << QByteArray("{\\rtf1 \\pard\\intbl\\itap2 X\\nestcell\\nestrow\\pard\\intbl\\itap3 Y") << 0 << "";
+    QTest::newRow("nested levels open at the end keep their text")
+        << QByteArray("{\\rtf1 \\pard\\intbl\\itap2 X\\nestcell\\nestrow\\pard\\intbl\\itap3 Y") << 1 << "X";
 }
 
 // The document of a read that ended inside a table is complete and can be
@@ -328,7 +358,7 @@ void TestTableStack::hostileInput_data()
         << rtf("\\row\\nestrow\\cell\\nestcell\\lastrow text\\par") << 0 << "text";
     QTest::newRow("unbalanced nesting")
         << rtf("\\itap5 a\\row\\row\\itap3 b\\cell\\nestrow\\itap1\\cell\\cell\\row\\lastrow\\nestrow\\pard c\\par")
-        << 1 << "c";
+        << 3 << "c";
     QTest::newRow("a row of cells without a single cellx")
         << rtf("\\pard\\intbl\\cell\\cell\\cell\\row\\pard\\intbl\\row\\row\\pard x\\par") << 1 << "x";
     QTest::newRow("table words at the integer limits")
@@ -378,12 +408,12 @@ void TestTableStack::cellsBeyondTheOpenLimitKeepTheirText()
 }
 
 // Every column added to a table walks all its rows. Once a read has spent
-// its share of that work, tables keep their columns and a row that needs
-// more stays empty.
+// its share of that work, tables keep their columns and the cells of a row
+// that needs more join its last cell.
 void TestTableStack::columnChangesAreBounded()
 {
-    const int rows = 5000;
-    const int cells = 200;
+    const int rows = 3000;
+    const int cells = 60;
     QByteArray body;
     for (int i = 0; i < rows; ++i)
         body += "\\pard\\intbl old\\row ";
@@ -402,11 +432,131 @@ void TestTableStack::columnChangesAreBounded()
     QCOMPARE(table->rows(), rows + 1);
     QVERIFY(table->columns() > 1);
     QVERIFY(table->columns() < cells);
-    // Rows already read were widened over every column that was added.
-    QCOMPARE(table->cellAt(rows - 1, 0).columnSpan(), table->columns());
     QCOMPARE(cellText(table->cellAt(rows - 1, 0)), QStringLiteral("old"));
-    QVERIFY(!result.text().contains(QLatin1String("new")));
+    QCOMPARE(result.text().count(QLatin1String("old")), rows);
+    QCOMPARE(result.text().count(QLatin1String("new")), cells);
+    const QTextTableCell last = table->cellAt(rows, table->columns() - 1);
+    QCOMPARE(cellText(last).count(QLatin1String("new")), cells - table->columns() + 1);
     QVERIFY(allWidthsFinite(result.document->rootFrame()));
+}
+
+// Rows whose boundaries move every time would give a table as many columns
+// as rows. A table takes 64 at most; past that a boundary inside a column
+// is the column's own and cells beyond the last column join the row's last
+// cell. No cell's text is lost either way.
+void TestTableStack::columnsPerTableAreBounded_data()
+{
+    QTest::addColumn<int>("splittingRows");  // rows after the first, each splitting one column
+    QTest::addColumn<int>("wideRowCells");   // cells of a row after them, 0 for none
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("below the bound") << 30 << 0 << 31;
+    QTest::newRow("at the bound") << 63 << 0 << 64;
+    QTest::newRow("past the bound") << 200 << 0 << 64;
+    QTest::newRow("a wide row at the bound") << 0 << 64 << 64;
+    QTest::newRow("a wide row past the bound") << 0 << 100 << 64;
+    QTest::newRow("a wide row after the columns are used up") << 63 << 10 << 64;
+}
+
+void TestTableStack::columnsPerTableAreBounded()
+{
+    QFETCH(int, splittingRows);
+    QFETCH(int, wideRowCells);
+    QFETCH(int, columns);
+
+    QStringList words;
+    auto word = [&words](int row, int cell) {
+        words.append(QStringLiteral("r%1c%2").arg(row).arg(cell));
+        return words.last();
+    };
+    QByteArray body = row({100000}, {word(0, 0)});
+    // Each row's first boundary falls inside the table's first column.
+    for (int i = 1; i <= splittingRows; ++i)
+        body += row({100000 - i * 100, 100000}, {word(i, 0), word(i, 1)});
+    if (wideRowCells > 0) {
+        QList<int> boundaries;
+        QStringList cells;
+        for (int i = 1; i <= wideRowCells; ++i) {
+            boundaries.append(100000 + i * 100);
+            cells.append(word(splittingRows + 1, i));
+        }
+        body += row(boundaries, cells);
+    }
+    const RtfResult result = readRtf(rtf(body + "\\pard after\\par"));
+    QVERIFY(result.ok);
+    const QList<QTextTable *> tables = tablesIn(result.document.get());
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.first()->columns(), columns);
+    QCOMPARE(tables.first()->rows(), 1 + splittingRows + (wideRowCells > 0 ? 1 : 0));
+    const QString text = result.text();
+    for (const QString &expected : qAsConst(words))
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    QVERIFY(allWidthsFinite(result.document->rootFrame()));
+}
+
+// Small tables mixing merges of both kinds with rows that split, widen and
+// add columns, some with more or fewer cells than boundaries: whatever the
+// mix, the table stays whole and every cell's text is in the document.
+void TestTableStack::mixedMergesKeepEveryCell_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("words");
+
+    static const char *const marks[] = {"", "", "", "\\clvmrg", "\\clmrg", "\\clvmgf", "\\clmgf", "\\clvmrg\\clmrg"};
+    std::mt19937 random(20240611);
+    for (int document = 0; document < 400; ++document) {
+        QByteArray body;
+        QStringList words;
+        const int rows = 2 + int(random() % 5);
+        for (int r = 0; r < rows; ++r) {
+            const int definitions = 1 + int(random() % 5);
+            body += "\\trowd";
+            for (int d = 0; d < definitions; ++d) {
+                body += marks[random() % (sizeof(marks) / sizeof(marks[0]))];
+                body += "\\cellx" + QByteArray::number(50 * (1 + int(random() % 12)));
+            }
+            const int cells = std::max(1, definitions + int(random() % 3) - 1);
+            body += "\\pard\\intbl ";
+            for (int c = 0; c < cells; ++c) {
+                words.append(QStringLiteral("d%1r%2c%3").arg(document).arg(r).arg(c));
+                body += words.last().toLatin1() + "\\cell ";
+            }
+            body += "\\row\n";
+        }
+        QTest::addRow("document %d", document) << rtf(body + "\\pard after\\par") << words;
+    }
+    QTest::newRow("rows splitting columns under cells merged down")
+        << rtf("\\trowd\\cellx100\\pard\\intbl a1\\cell\\row \\trowd\\clvmrg\\cellx200\\clvmrg\\cellx300\\clvmrg\\cellx400"
+               "\\clmrg\\cellx500\\pard\\intbl b1\\cell b2\\cell b3\\cell b4\\cell\\row \\trowd\\cellx150\\pard\\intbl c1\\cell\\row")
+        << QStringLiteral("a1 b1 b2 b3 b4 c1").split(QLatin1Char(' '));
+}
+
+void TestTableStack::mixedMergesKeepEveryCell()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, words);
+
+    const RtfResult result = readRtf(input);
+    QVERIFY(result.ok);
+    const QList<QTextTable *> tables = tablesIn(result.document.get());
+    QCOMPARE(tables.size(), 1);
+    // Every place of the grid belongs to exactly one cell.
+    QTextTable *table = tables.first();
+    int area = 0;
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QVERIFY(cell.isValid());
+            QVERIFY(cell.column() + cell.columnSpan() <= table->columns());
+            QVERIFY(cell.row() + cell.rowSpan() <= table->rows());
+            if (cell.row() == r && cell.column() == c)
+                area += cell.rowSpan() * cell.columnSpan();
+        }
+    }
+    QCOMPARE(area, table->rows() * table->columns());
+    const QString text = result.text();
+    for (const QString &word : qAsConst(words))
+        QVERIFY2(text.contains(word), qPrintable(word));
 }
 
 // A cell merged down row by row costs the square of its height. Once a read
@@ -432,6 +582,53 @@ void TestTableStack::mergingIsBounded()
     QCOMPARE(last.row(), rows - 1);
     QCOMPARE(last.rowSpan(), 1);
     QCOMPARE(cellText(table->cellAt(rows - 1, 1)), QStringLiteral("r%1").arg(rows - 1));
+}
+
+// A document in an edit block reports its changes once, when the block
+// ends; outside one every insertion would lay out its paragraph again. A
+// cell document's block ends when the writer leaves it or copies it.
+void TestTableStack::cellDocumentsAreWrittenInOneEditBlock_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("moving to the next cell") << "move";
+    QTest::newRow("closing the cell") << "close";
+    QTest::newRow("closing every cell") << "closeAll";
+    QTest::newRow("copying the cell into a table") << "fill";
+}
+
+void TestTableStack::cellDocumentsAreWrittenInOneEditBlock()
+{
+    QFETCH(QString, leaving);
+    QTextDocument main;
+    QTextDocument cell;
+    QTextDocument next;
+    VLMRtfDocumentWriter writer;
+    writer.begin(&main);
+    writer.openCell(&cell);
+    QSignalSpy changed(&cell, &QTextDocument::contentsChanged);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 100; ++i)
+        writer.insertText(QStringLiteral("run "), i % 2 ? bold : QTextCharFormat());
+    writer.insertBlock();
+    QCOMPARE(changed.count(), 0);
+
+    if (leaving == QLatin1String("move")) {
+        writer.moveToCell(&next);
+    } else if (leaving == QLatin1String("close")) {
+        writer.closeCell();
+    } else if (leaving == QLatin1String("closeAll")) {
+        writer.closeAllCells();
+    } else {
+        QTextTable *table = writer.insertTableForInnermostCell(1, QTextTableFormat());
+        QTextTableCell target = table->cellAt(0, 0);
+        writer.fillCell(table, target, QTextCharFormat(), &cell);
+        QVERIFY(table->cellAt(0, 0).firstCursorPosition().block().text().startsWith(QLatin1String("run run")));
+    }
+    QCOMPARE(changed.count(), 1);
+    writer.end();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(cell.toPlainText().count(QLatin1String("run")), 100);
 }
 
 VLM_RTF_TEST_MAIN(TestTableStack)

@@ -1,0 +1,300 @@
+#include "formatseparator.h"
+
+#include "formatproperties.h"
+#include "textlistlevel.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QTextLength>
+#include <QTextOption>
+#include <QUuid>
+
+#include <cstring>
+
+namespace {
+
+uint floatBits(float value)
+{
+    uint bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+quint64 doubleBits(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// ---- Qt 5's own format hash, as QTextFormatCollection computes it
+
+uint colourHash(const QColor &colour)
+{
+    return colour.isValid() ? colour.rgba() : 0x234109u;
+}
+
+uint valueHash(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return qHash(value.toString());
+    case QMetaType::Double:
+        return floatBits(float(value.toDouble()));
+    case QMetaType::Int:
+        return 0x811890u + uint(value.toInt());
+    case QMetaType::QBrush: {
+        const QBrush brush = qvariant_cast<QBrush>(value);
+        return 0x01010101u + colourHash(brush.color()) + (uint(brush.style()) << 3);
+    }
+    case QMetaType::Bool:
+        return 0x371818u + uint(value.toBool());
+    case QMetaType::QPen: {
+        const QPen pen = qvariant_cast<QPen>(value);
+        return 0x02020202u + colourHash(pen.color()) + floatBits(float(pen.widthF()));
+    }
+    case QMetaType::QVariantList:
+        return 0x8377u + uint(value.toList().count());
+    case QMetaType::QColor:
+        return colourHash(qvariant_cast<QColor>(value));
+    case QMetaType::QTextLength:
+        return 0x377u + floatBits(float(qvariant_cast<QTextLength>(value).rawValue()));
+    case QMetaType::Float:
+        return floatBits(value.toFloat());
+    case QMetaType::UnknownType:
+        return 0;
+    default:
+        // Any other type hashes by its name alone, as Qt does it.
+        return qHash(value.typeName());
+    }
+}
+
+// ---- A digest of the whole content, the same in every process
+
+quint64 mix(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+class Digest
+{
+public:
+    void add(quint64 value) { state = mix(state ^ mix(value + 0x9E3779B97F4A7C15ULL)); }
+
+    void addBytes(const void *data, size_t size)
+    {
+        quint64 hash = 0xCBF29CE484222325ULL;
+        const uchar *bytes = static_cast<const uchar *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 0x100000001B3ULL;
+        }
+        add(size);
+        add(hash);
+    }
+
+    void addString(const QString &text) { addBytes(text.constData(), size_t(text.size()) * sizeof(QChar)); }
+    void addColour(const QColor &colour)
+    {
+        add(quint64(colour.spec()));
+        add(colour.rgba64());
+    }
+
+    void addValue(const QVariant &value);
+
+    quint64 value() const { return state; }
+
+private:
+    quint64 state = 0x6A09E667F3BCC908ULL;
+};
+
+void Digest::addValue(const QVariant &value)
+{
+    const int type = value.userType();
+    // Types registered while the program runs have no fixed number: their
+    // name stands for them.
+    if (type >= QMetaType::User)
+        addBytes(value.typeName(), std::strlen(value.typeName()));
+    else
+        add(quint64(type));
+
+    switch (type) {
+    case QMetaType::QString:
+        addString(value.toString());
+        return;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        add(quint64(value.toLongLong()));
+        return;
+    case QMetaType::ULongLong:
+        add(value.toULongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        add(doubleBits(value.toDouble()));
+        return;
+    case QMetaType::QBrush: {
+        const QBrush brush = qvariant_cast<QBrush>(value);
+        add(quint64(brush.style()));
+        addColour(brush.color());
+        return;
+    }
+    case QMetaType::QPen: {
+        const QPen pen = qvariant_cast<QPen>(value);
+        add(quint64(pen.style()));
+        add(doubleBits(pen.widthF()));
+        addColour(pen.color());
+        return;
+    }
+    case QMetaType::QColor:
+        addColour(qvariant_cast<QColor>(value));
+        return;
+    case QMetaType::QTextLength: {
+        const QTextLength length = qvariant_cast<QTextLength>(value);
+        add(quint64(length.type()));
+        add(doubleBits(length.rawValue()));
+        return;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        add(quint64(list.size()));
+        for (const QVariant &item : list)
+            addValue(item);
+        return;
+    }
+    case QMetaType::QStringList: {
+        const QStringList list = value.toStringList();
+        add(quint64(list.size()));
+        for (const QString &item : list)
+            addString(item);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        addBytes(bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    case QMetaType::QUuid: {
+        const QByteArray bytes = value.toUuid().toRfc4122();
+        addBytes(bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    default:
+        break;
+    }
+
+    if (type == qMetaTypeId<QTextOption::Tab>()) {
+        const QTextOption::Tab tab = qvariant_cast<QTextOption::Tab>(value);
+        add(doubleBits(tab.position));
+        add(quint64(tab.type));
+        add(tab.delimiter.unicode());
+    } else if (type == qMetaTypeId<VLMTextListLevel>()) {
+        const VLMTextListLevel level = qvariant_cast<VLMTextListLevel>(value);
+        addString(level.format);
+        add(quint64(level.style));
+        add(doubleBits(level.indent));
+        add(doubleBits(level.textIndent));
+    } else if (type == qMetaTypeId<QVector<QTextLength>>()) {
+        const QVector<QTextLength> lengths = qvariant_cast<QVector<QTextLength>>(value);
+        add(quint64(lengths.size()));
+        for (const QTextLength &length : lengths) {
+            add(quint64(length.type()));
+            add(doubleBits(length.rawValue()));
+        }
+    }
+}
+
+bool sameKeys(const QTextFormat &a, const QTextFormat &b)
+{
+    return a.type() == b.type() && a.properties().keys() == b.properties().keys();
+}
+
+struct Hashes
+{
+    uint document = 0;
+    quint64 digest = 0;
+};
+
+// Both from one walk over the properties, which copies them.
+Hashes hashesOf(const QTextFormat &format, bool wantDigest = true)
+{
+    Hashes hashes;
+    Digest digest;
+    digest.add(quint64(format.type()));
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        hashes.document += (uint(it.key()) << 16) + valueHash(it.value());
+        if (wantDigest) {
+            digest.add(quint64(uint(it.key())));
+            digest.addValue(it.value());
+        }
+    }
+    hashes.document += uint(format.type());
+    hashes.digest = digest.value();
+    return hashes;
+}
+
+} // namespace
+
+uint VLMRtfFormatSeparator::documentHash(const QTextFormat &format)
+{
+    return hashesOf(format, false).document;
+}
+
+quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
+{
+    return hashesOf(format).digest;
+}
+
+void VLMRtfFormatSeparator::clear()
+{
+    formatsPerHash.clear();
+    seen.clear();
+    recent.fill(Seen());
+    nextRecent = 0;
+}
+
+void VLMRtfFormatSeparator::separate(QTextFormat &format)
+{
+    for (const Seen &entry : recent) {
+        if (entry.original == format) {
+            format = entry.result;
+            return;
+        }
+    }
+    const QTextFormat result = resultFor(format);
+    recent[nextRecent] = Seen{format, result};
+    nextRecent = (nextRecent + 1) % recent.size();
+    format = result;
+}
+
+QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
+{
+    // A format separated once keeps its digest.
+    if (format.hasProperty(VLMTextFormat::FormatSeparator))
+        return format;
+    const Hashes hashes = hashesOf(format);
+    QVector<Seen> &same = seen[hashes.digest];
+    // Qt 5 compares values of types it has no comparator for (a tab stop)
+    // byte for byte, padding included, so equal formats can compare unequal:
+    // the digest, with the same keys, decides instead, and the format met
+    // first is given again, sharing its data with the one in the document.
+    for (const Seen &entry : qAsConst(same)) {
+        if (sameKeys(entry.original, format))
+            return entry.result;
+    }
+    QTextFormat result = format;
+    int &formatsSharingHash = formatsPerHash[hashes.document];
+    if (formatsSharingHash >= MaxFormatsPerHash)
+        result.setProperty(VLMTextFormat::FormatSeparator, int(uint(hashes.digest ^ (hashes.digest >> 32))));
+    else
+        ++formatsSharingHash;
+    same.append(Seen{format, result});
+    return result;
+}

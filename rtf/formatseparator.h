@@ -1,0 +1,59 @@
+// Keeps the formats a document is given from piling up under one hash.
+//
+// A document finds a format among its own by a hash that Qt 5 makes by
+// adding up keys and values, a list counting only by its length, and then
+// compares it with every format of the same hash, one after another.
+// Formats that differ only in ways that add up alike (tab stops at other
+// places, two numbers trading values, two colours whose sums agree) all
+// share one hash, so each new one is compared with all before it and the
+// work grows with the square of their number. Once a hash holds
+// MaxFormatsPerHash formats, each further one gets the FormatSeparator
+// property (formatproperties.h), holding a digest of its whole content,
+// which gives it a hash of its own.
+// Documents with fewer such formats are left exactly as they are.
+#ifndef VLM_FORMATSEPARATOR_H
+#define VLM_FORMATSEPARATOR_H
+
+#include <QHash>
+#include <QTextFormat>
+#include <QVector>
+
+#include <array>
+
+class VLMRtfFormatSeparator
+{
+public:
+    // Comparing a new format with this many others costs little; real
+    // documents seldom have more than a handful under one hash.
+    static constexpr int MaxFormatsPerHash = 32;
+
+    // Forgets the formats seen, for a new read.
+    void clear();
+
+    // Gives format the separating property when it is one format too many
+    // under its hash; the same content always gets the same answer.
+    void separate(QTextFormat &format);
+
+    // The hash Qt 5 gives a format in a document, and a digest of its whole
+    // content that does not depend on the process.
+    static uint documentHash(const QTextFormat &format);
+    static quint64 contentDigest(const QTextFormat &format);
+
+private:
+    struct Seen
+    {
+        QTextFormat original;
+        QTextFormat result;
+    };
+
+    QTextFormat resultFor(const QTextFormat &format);
+
+    QHash<uint, int> formatsPerHash;        // distinct formats met under each document hash
+    QHash<quint64, QVector<Seen>> seen;     // by content digest
+    // The formats given last: nearly every insertion repeats one of them,
+    // usually sharing its data, which makes the comparison a pointer test.
+    std::array<Seen, 32> recent;
+    size_t nextRecent = 0;
+};
+
+#endif
