@@ -224,6 +224,7 @@
     KEYWORD("\\pngblip", Pngblip, Pictures, HANDLER) \
     KEYWORD("\\jpegblip", Jpegblip, Pictures, HANDLER) \
     KEYWORD("\\wmetafile", Wmetafile, Pictures, HANDLER) \
+    KEYWORD("\\emfblip", Emfblip, Pictures, HANDLER) \
     KEYWORD("\\picscalex", Picscalex, Pictures, HANDLER) \
     KEYWORD("\\picscaley", Picscaley, Pictures, HANDLER) \
     KEYWORD("\\picw", Picw, Pictures, HANDLER) \
@@ -409,7 +410,7 @@ enum class Keyword : quint16 {
     Count
 };
 
-static_assert(int(Keyword::Count) == 293, "the reader recognises exactly 293 keywords");
+static_assert(int(Keyword::Count) == 294, "the reader recognises exactly 294 keywords");
 
 // The owner and effect of every identifier, in identifier order; read on
 // every control word, so kept where each use can inline it.

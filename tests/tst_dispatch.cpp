@@ -16,7 +16,7 @@ private slots:
     void dispatch();
 };
 
-// Every one of the 293 keywords maps back to its own identifier, and lookups
+// Every one of the 294 keywords maps back to its own identifier, and lookups
 // match bytes exactly.
 void TestDispatch::keywordTable()
 {
@@ -31,7 +31,7 @@ void TestDispatch::keywordTable()
         QVERIFY2(distinct.insert(word).second, word.c_str());
         QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword(word.data(), int(word.size())), i);
     }
-    QCOMPARE(int(distinct.size()), 293);
+    QCOMPARE(int(distinct.size()), 294);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\PAR", 4), -1);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\pa", 3), -1);
     QCOMPARE(VLMTextRtfReaderPrivate::lookupKeyword("\\\n", 2), int(Keyword::LineFeedParagraph));

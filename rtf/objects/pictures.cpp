@@ -1,4 +1,4 @@
-// Pictures: \pict groups whose PNG, JPEG or WMF bytes become document images.
+// Pictures: \pict groups whose PNG, JPEG, WMF or EMF bytes become document images.
 #include "pictures.h"
 
 #include "../documentwriter.h"
@@ -156,6 +156,10 @@ int VLMRtfPictures::handleKeyword(const VLMRtfWord &word, Context &context)
         return NoError;
     case Keyword::Wmetafile:
         pictureFormat = QStringLiteral("WMF");
+        context.text.dataMode = HexMode;
+        return NoError;
+    case Keyword::Emfblip:
+        pictureFormat = QStringLiteral("emf");
         context.text.dataMode = HexMode;
         return NoError;
     case Keyword::Picscalex:

@@ -547,6 +547,9 @@ void TestMetafile::throughTheReader_data()
     QTest::newRow("enhanced metafile picture") << QByteArray("\\emfblip") << emf << QStringLiteral("emf") << QSize(96, 48);
     QTest::newRow("enhanced metafile named a metafile")
         << QByteArray("\\wmetafile8") << emf << QStringLiteral("WMF") << QSize(96, 48);
+    // Recognised by its content alone it would be named "wmf".
+    QTest::newRow("metafile named an enhanced metafile")
+        << QByteArray("\\emfblip") << wmf << QStringLiteral("emf") << QSize(100, 100);
 }
 
 // Pictures of an RTF document become images of the frame's size, their
