@@ -17,13 +17,11 @@ using namespace VLMTextFormat;
 
 namespace {
 
-// A placeable metafile header and an empty metafile: Qt has no decoder for it
-// unless an image plug-in brings one.
+// A placeable metafile header and nothing after it: the metafile it
+// announces is missing, so no decoder, ours included, makes an image of it.
 QByteArray metafileBytes()
 {
-    return QByteArray::fromHex("d7cdc69a000000000000640064006000000000003b33"
-                               "010009000003110000000000050000000000"
-                               "030000000000");
+    return QByteArray::fromHex("d7cdc69a000000000000640064006000000000003b33");
 }
 
 quint32 pngCrc(const QByteArray &bytes)
@@ -445,8 +443,6 @@ void TestPictures::settingsResetAfterAPictureWithData()
 
 void TestPictures::undecodableMetafile()
 {
-    if (QImageReader::supportedImageFormats().contains("wmf"))
-        QSKIP("an image plug-in decodes metafiles here");
     const QByteArray png = encoded(patternImage(30, 20), "png");
     const RtfResult result = readBody(
         pict("\\picwgoal1440\\pichgoal1440\\picscalex50\\picscaley50{\\*\\nisusfilename chart.wmf}\\wmetafile8",
