@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the checker, its tests and its fuzzer need.
+# Installs the Debian 12 packages the checker, its tests and its fuzzer need;
+# the example viewer's test runs on a virtual X display (xvfb, xauth).
 # Does nothing when they are all present.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
     libwmf-dev libemf2svg-dev libqt5svg5-dev
     fonts-dejavu-core fonts-liberation2
     clang libclang-rt-14-dev
+    xvfb xauth
 )
 
 missing=()

@@ -3,13 +3,13 @@
 
 #include <QHash>
 #include <QMap>
-#include <QMutex>
 #include <QPair>
 #include <QStringList>
 #include <QVector>
 
 #include <algorithm>
 #include <list>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -100,7 +100,9 @@ bool isDialogFontName(const QString &family)
 
 struct ResolverState
 {
-    QRecursiveMutex mutex;
+    // A standard mutex rather than Qt's: thread checkers see its locking,
+    // which Qt's takes in code they cannot follow.
+    std::recursive_mutex mutex;
     std::unique_ptr<VLMFontCatalogue> customCatalogue;
     VLMSystemFontCatalogue systemCatalogue;
     // Whether the system's fonts could be asked when the caches were filled.
@@ -193,7 +195,7 @@ class LockedState
 public:
     LockedState()
         : state(*resolverState)
-        , locker(&state.mutex)
+        , locker(state.mutex)
     {
         state.followSystemFonts();
     }
@@ -202,7 +204,7 @@ public:
 
 private:
     ResolverState &state;
-    QMutexLocker locker;
+    std::lock_guard<std::recursive_mutex> locker;
 };
 
 // The family that stands in for a family Qt cannot find, by QFont::StyleHint.

@@ -6,12 +6,12 @@
 #include <poppler-qt5.h>
 
 #include <QColor>
-#include <QMutex>
 #include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -19,9 +19,9 @@ namespace {
 // first and last document, unguarded: readers on several threads render one
 // at a time. Its messages go to Qt's logging, where the host decides what
 // becomes of them; the reader leaves the library's message handler alone.
-QMutex &rendererMutex()
+std::mutex &rendererMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -57,7 +57,7 @@ QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &
     if (bytes.isEmpty() || resolution <= 0 || pixelLimit < 1 || !VLMPdfLimits::renderable(bytes))
         return QImage();
 
-    const QMutexLocker locker(&rendererMutex());
+    const std::lock_guard<std::mutex> locker(rendererMutex());
     const std::unique_ptr<Poppler::Document> document(Poppler::Document::loadFromData(bytes, password, password));
     if (!document || document->isLocked() || document->numPages() < 1)
         return QImage();

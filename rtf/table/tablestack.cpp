@@ -9,6 +9,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLength>
 #include <QTextTable>
 
@@ -49,6 +50,15 @@ constexpr qint64 maxColumnChangeWork = qint64(1) << 31;
 // rows and columns merged in a read, continuation cells stay unmerged.
 constexpr qint64 maxMergeWork = qint64(1) << 25;
 
+// A nested table's cells are copied again into every table around it, each
+// time through the frames of every level: content k levels deep costs about
+// k copies. Each block a row puts into a table k levels deep counts k - 1
+// copies still to come; past this many in a read (a second or two of copying)
+// tables no longer nest: open nested tables close at the next paragraph
+// with the rows they finished, and later nested rows and cells are read into
+// the outermost table, text and all.
+constexpr qint64 maxNestedCopyWork = qint64(1) << 17;
+
 CellDocument newCellDocument()
 {
     CellDocument cell;
@@ -66,6 +76,20 @@ CellDefinition continuationOf(const CellDefinition &definition)
     continuation.verticalMerge = definition.verticalMerge;
     continuation.horizontalMerge = true;
     return continuation;
+}
+
+// The blocks of a cell document outside the tables nested in it.
+int ownBlocks(const QTextDocument *document)
+{
+    if (!document)
+        return 0;
+    int blocks = document->blockCount();
+    const QList<QTextFrame *> nested = document->rootFrame()->childFrames();
+    for (const QTextFrame *frame : nested) {
+        blocks -= document->findBlock(frame->lastPosition()).blockNumber()
+            - document->findBlock(frame->firstPosition()).blockNumber() + 1;
+    }
+    return blocks;
 }
 
 // Whether a cell document holds anything but empty paragraphs and spaces.
@@ -202,13 +226,19 @@ int VLMRtfTableStack::openCellDocumentCount() const
     return count;
 }
 
+int VLMRtfTableStack::depthLimit() const
+{
+    return nestedCopyWork > maxNestedCopyWork ? 1 : maxTableDepth;
+}
+
 void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 {
-    depth = std::min(depth, maxTableDepth);
+    depth = std::min(depth, depthLimit());
     while (writer.isWriting() && int(tableStack.size()) < depth) {
         TableLevel level;
         resetRowState(level);
         level.grid.reset(new TableGrid);
+        level.grid->depth = int(tableStack.size()) + 1;
         QTextDocument *cell = level.cellDocuments.back().document.get();
         tableStack.push_back(std::move(level));
         writer.openCell(cell);
@@ -217,6 +247,7 @@ void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 
 void VLMRtfTableStack::closeTables(int depth, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page)
 {
+    depth = std::min(depth, depthLimit());
     bool closed = false;
     while (!tableStack.empty() && int(tableStack.size()) > depth) {
         TableLevel &level = tableStack.back();
@@ -518,6 +549,7 @@ void VLMRtfTableStack::fillRow(TableGrid &grid, int row, const std::vector<CellD
         const QTextDocument *content = document.document.get();
         if (continues && !hasContent(content) && document.joined.empty())
             continue;
+        countNestedCopies(grid, content, document.joined);
         QTextTableCell cell = table->cellAt(row, column);
         if (!cell.isValid())
             continue;
@@ -533,6 +565,20 @@ void VLMRtfTableStack::fillRow(TableGrid &grid, int row, const std::vector<CellD
                 writer.appendToCell(table, cell, joined.get());
         }
     }
+}
+
+// Counts the copies still to come of what one cell puts into a table at
+// its depth: its own blocks, or one for a cell with none. Blocks of tables
+// nested in it were counted at their own depth.
+void VLMRtfTableStack::countNestedCopies(const TableGrid &grid, const QTextDocument *content,
+                                         const std::vector<std::unique_ptr<QTextDocument>> &joined)
+{
+    if (grid.depth < 2)
+        return;
+    qint64 blocks = std::max(1, ownBlocks(content));
+    for (const std::unique_ptr<QTextDocument> &document : joined)
+        blocks += ownBlocks(document.get());
+    nestedCopyWork += blocks * (grid.depth - 1);
 }
 
 bool VLMRtfTableStack::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)

@@ -54,6 +54,7 @@ struct TableGrid
     QTextTable *table = nullptr;          // null until the first row ends
     std::vector<int> columnBoundaries;    // right edge of each column, twips
     bool cellsSpanRows = false;           // a merge has made a cell taller than one row
+    int depth = 1;                        // 1 for a table outside every table
 };
 
 // A row that has been fitted to the columns and waits to be appended with
@@ -114,10 +115,14 @@ public:
     int pendingTableCells = 0;    // cell documents and rows waiting in all levels
     qint64 tableColumnWork = 0;   // rows times grid places of the column changes in this read
     qint64 tableMergeWork = 0;    // rows and columns along merged edges in this read
+    qint64 nestedCopyWork = 0;    // copies of nested cells' blocks still to come, in this read
 
 private:
     int handleFormatKeyword(const VLMRtfWord &word, Context &context);
+    int depthLimit() const;
     void openTables(int depth, VLMRtfDocumentWriter &writer);
+    void countNestedCopies(const TableGrid &grid, const QTextDocument *content,
+                           const std::vector<std::unique_ptr<QTextDocument>> &joined);
     void endCell(Context &context);
     void endRow(Context &context);
     void resetRowState(TableLevel &level);

@@ -2,6 +2,8 @@
 
 #include "rtf/documentwriter.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <climits>
@@ -39,6 +41,28 @@ double percentOfTextWidth(int twips)
     return twips / 8640.0 * 100.0;
 }
 
+// Tables nested `depth` deep, the innermost with `rows` rows of `cells`
+// cells, each row's first cell saying "rN".
+QByteArray deeplyNestedRows(int depth, int rows, int cells)
+{
+    QByteArray body;
+    for (int level = 1; level <= depth; ++level)
+        body += "\\pard\\intbl\\itap" + QByteArray::number(level) + " level" + QByteArray::number(level) + ' ';
+    QByteArray definition = "{\\*\\nesttableprops\\trowd";
+    for (int cell = 1; cell <= cells; ++cell)
+        definition += "\\cellx" + QByteArray::number(cell * 100);
+    definition += "\\nestrow}";
+    for (int row = 0; row < rows; ++row) {
+        body += "\\pard\\intbl\\itap" + QByteArray::number(depth) + " r" + QByteArray::number(row);
+        body += QByteArray("\\nestcell ").repeated(cells) + definition;
+    }
+    for (int level = depth - 1; level >= 1; --level) {
+        body += "\\pard\\intbl\\itap" + QByteArray::number(level) + " end" + QByteArray::number(level) + "\\nestcell"
+            + "{\\*\\nesttableprops\\trowd\\cellx5000\\nestrow}";
+    }
+    return rtf(body + "\\pard after\\par");
+}
+
 } // namespace
 
 class TestTableStack : public QObject
@@ -59,6 +83,8 @@ private slots:
     void hostileInput();
     void cellsBeyondTheOpenLimitKeepTheirText();
     void columnChangesAreBounded();
+    void nestedCopiesAreBounded_data();
+    void nestedCopiesAreBounded();
     void columnsPerTableAreBounded_data();
     void columnsPerTableAreBounded();
     void mixedMergesKeepEveryCell_data();
@@ -438,6 +464,49 @@ void TestTableStack::columnChangesAreBounded()
     const QTextTableCell last = table->cellAt(rows, table->columns() - 1);
     QCOMPARE(cellText(last).count(QLatin1String("new")), cells - table->columns() + 1);
     QVERIFY(allWidthsFinite(result.document->rootFrame()));
+}
+
+// Content k tables deep is copied again into each table around it. Once a
+// read has put too many blocks that deep, tables stop nesting: the open ones
+// close with their rows, and later rows join the outermost table. No text is
+// lost either way.
+void TestTableStack::nestedCopiesAreBounded_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("nestingKept");
+    QTest::newRow("ten deep, under the bound") << 10 << 200 << 4 << true;
+    QTest::newRow("two deep, many rows under the bound") << 2 << 3000 << 2 << true;
+    QTest::newRow("thirty-two deep, wide rows past the bound") << 32 << 400 << 64 << false;
+}
+
+void TestTableStack::nestedCopiesAreBounded()
+{
+    QFETCH(int, depth);
+    QFETCH(int, rows);
+    QFETCH(int, cells);
+    QFETCH(bool, nestingKept);
+    const RtfResult result = readRtf(deeplyNestedRows(depth, rows, cells));
+    QVERIFY(result.ok);
+    const QString text = result.text();
+    QSet<int> rowsFound;
+    const QRegularExpression rowWord(QStringLiteral("\\br(\\d+)\\b"));
+    for (auto it = rowWord.globalMatch(text); it.hasNext();)
+        rowsFound.insert(it.next().captured(1).toInt());
+    QCOMPARE(rowsFound.size(), rows);
+    QCOMPARE(text.count(rowWord), rows);
+    for (int level = 1; level <= depth; ++level)
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\blevel%1\\b").arg(level))), 1);
+    for (int level = 1; level < depth; ++level)
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\bend%1\\b").arg(level))), 1);
+    const int nesting = nestingDepth(result.document->rootFrame());
+    if (nestingKept) {
+        QCOMPARE(nesting, depth);
+    } else {
+        QVERIFY(nesting > 1);
+        QVERIFY(nesting < depth);
+    }
 }
 
 // Rows whose boundaries move every time would give a table as many columns
