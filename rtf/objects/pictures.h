@@ -4,6 +4,7 @@
 #define VLM_PICTURES_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -62,6 +63,9 @@ void copyImageResources(const QTextDocument &from, QTextDocument &to);
 class VLMRtfPictures
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+
     // What the picture words may change beside the settings.
     struct Context
     {

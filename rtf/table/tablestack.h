@@ -4,6 +4,7 @@
 #define VLM_TABLESTACK_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QColor>
 #include <QTextCharFormat>
@@ -87,6 +88,9 @@ struct TableLevel
 class VLMRtfTableStack
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+
     // What the table words may read and change beside the stack.
     struct Context
     {
