@@ -22,6 +22,10 @@ void VLMRtfDiagnostics::undecodedPicture(const QByteArray &, const QString &, co
 {
 }
 
+void VLMRtfDiagnostics::pageLayout(const QPageLayout &)
+{
+}
+
 VLMRtfErrorPosition VLMRtfReporter::here() const
 {
     return input.positionAt(stepStart);

@@ -21,6 +21,7 @@
 #include <rtf/textrtfreader.h>
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QString>
 
 class RTFREADER_EXPORT VLMRtfDiagnostics
@@ -59,6 +60,11 @@ public:
     // nothing of such a picture; this is the only place its bytes appear.
     // Called after the PictureNotDecoded warning for the same picture.
     virtual void undecodedPicture(const QByteArray &bytes, const QString &format, const VLMRtfErrorPosition &position);
+
+    // The paper size and margins the input gave (or the defaults), in
+    // points, with the named page size they match if any. A flowing document
+    // does not keep them. Called once at the end of every read of RTF.
+    virtual void pageLayout(const QPageLayout &layout);
 };
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QPageLayout>
 #include <QTextDocument>
 
 namespace {
@@ -163,6 +164,8 @@ int VLMTextRtfReaderPrivate::parseDocument()
     runMainLoop();
     tables.releaseOpenTables(writer);
     lists.attachLists(writer);
+    if (reporter.sink)
+        reportPageLayout();
     if (reporter.sink && bytesAfterEnd.offset >= 0) {
         reporter.sink->warning(VLMRtfDiagnostics::BytesAfterEnd,
                                QStringLiteral("%1 bytes after the brace that closes the document")
@@ -244,6 +247,23 @@ void VLMTextRtfReaderPrivate::noteBytesAfterEnd(const char *bytes, int length)
         bytesAfterEnd = input.positionAt(stepStart + i);
         return;
     }
+}
+
+// Twips to points; a named size is given where the paper matches one.
+void VLMTextRtfReaderPrivate::reportPageLayout()
+{
+    const QSizeF paper(page.paperWidth() / 20.0, page.paperHeight() / 20.0);
+    if (paper.width() <= 0 || paper.height() <= 0)
+        return;
+    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch);
+    const bool landscape = paper.width() > paper.height() && size.id() != QPageSize::Custom;
+    const QMarginsF margins(page.marginLeft() / 20.0, page.marginTop() / 20.0, page.marginRight() / 20.0,
+                            page.marginBottom() / 20.0);
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Point);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(margins);
+    reporter.sink->pageLayout(layout);
 }
 
 void VLMTextRtfReaderPrivate::reportUnknownWord(const char *bytes, int length)

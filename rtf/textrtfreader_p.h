@@ -81,6 +81,7 @@ private:
     void reportOpenGroups();
     void noteBytesAfterEnd(const char *bytes, int length);
     void reportUnknownWord(const char *bytes, int length);
+    void reportPageLayout();
 
     // ---- Lexer (tokenizer.cpp)
     void runMainLoop();
