@@ -41,6 +41,11 @@ void VLMRtfReporter::warn(VLMRtfDiagnostics::WarningKind kind, const QString &me
     sink->warning(kind, message, here());
 }
 
+void VLMRtfReporter::undecodedPicture(const QByteArray &bytes, const QString &format) const
+{
+    sink->undecodedPicture(bytes, format, here());
+}
+
 void VLMRtfReporter::warnAt(qint64 offset, VLMRtfDiagnostics::WarningKind kind, const QString &message) const
 {
     sink->warning(kind, message, at(offset));

@@ -28,6 +28,7 @@ public:
     VLMRtfErrorPosition at(qint64 offset) const;
     void warn(VLMRtfDiagnostics::WarningKind kind, const QString &message) const;
     void warnAt(qint64 offset, VLMRtfDiagnostics::WarningKind kind, const QString &message) const;
+    void undecodedPicture(const QByteArray &bytes, const QString &format) const;
 
 private:
     const VLMRtfInput &input;
@@ -43,6 +44,10 @@ public:
     void operator()(VLMRtfDiagnostics::WarningKind kind, const QString &message) const
     {
         reporter->warn(kind, message);
+    }
+    void undecodedPicture(const QByteArray &bytes, const QString &format) const
+    {
+        reporter->undecodedPicture(bytes, format);
     }
 };
 

@@ -17,6 +17,8 @@ class VLMRtfColourTable
 public:
     // The host's diagnostics; empty unless it asked for them.
     VLMRtfWarnings warnings;
+    bool fullTableReported = false;
+    void reportFullTable();
 
     VLMRtfColourTable() { colourTable.reserve(255); }
 

@@ -47,6 +47,8 @@ private:
     void startEntry(int number, VLMRtfTextState &text, const QTextCharFormat &charFormat);
     void selectFont(int number, QTextCharFormat &charFormat, int &fontCodePage);
     void registerEntry(VLMRtfTextState &text, const QTextCharFormat &charFormat);
+    void checkCodePage(int codePage) const;
+    void reportSubstitution(const QString &name, const QFont &font) const;
 };
 
 #endif

@@ -46,6 +46,7 @@ class VLMRtfParagraphFormat
 public:
     // The host's diagnostics; empty unless it asked for them.
     VLMRtfWarnings warnings;
+    bool tabLimitReported = false;
 
     // What the paragraph words may read and change beside the paragraph state.
     struct Context

@@ -18,6 +18,7 @@ class VLMRtfFields
 public:
     // The host's diagnostics; empty unless it asked for them.
     VLMRtfWarnings warnings;
+    bool fieldLimitReported = false;
 
     // What \field may change, and where it stands: the depth of its group
     // (1 for the outermost group).

@@ -204,6 +204,12 @@ int VLMRtfTableStack::openCellDocumentCount() const
 
 void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 {
+    if (depth > maxTableDepth && warnings && !depthLimitReported) {
+        depthLimitReported = true;
+        warnings(VLMRtfDiagnostics::LimitReached,
+                 QStringLiteral("tables nested deeper than %1 levels are read into the table at level %1")
+                     .arg(maxTableDepth));
+    }
     depth = std::min(depth, maxTableDepth);
     while (writer.isWriting() && int(tableStack.size()) < depth) {
         TableLevel level;

@@ -90,6 +90,7 @@ class VLMRtfTableStack
 public:
     // The host's diagnostics; empty unless it asked for them.
     VLMRtfWarnings warnings;
+    bool depthLimitReported = false;
 
     // What the table words may read and change beside the stack.
     struct Context
