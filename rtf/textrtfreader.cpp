@@ -268,6 +268,10 @@ void VLMTextRtfReaderPrivate::reportPageLayout()
 
 void VLMTextRtfReaderPrivate::reportUnknownWord(const char *bytes, int length)
 {
-    reporter.warn(VLMRtfDiagnostics::UnknownControlWord,
-                  QStringLiteral("unknown control word %1").arg(QString::fromLatin1(bytes, length)));
+    // A symbol may be any byte; one that would not print is named by its value.
+    const uchar last = uchar(bytes[length - 1]);
+    const QString word = length == 2 && (last <= 0x20 || last >= 0x7F)
+        ? QStringLiteral("\\ before byte 0x%1").arg(uint(last), 2, 16, QLatin1Char('0'))
+        : QString::fromLatin1(bytes, length);
+    reporter.warn(VLMRtfDiagnostics::UnknownControlWord, QStringLiteral("unknown control word %1").arg(word));
 }
