@@ -130,6 +130,8 @@ int VLMTextRtfReaderPrivate::beginGroup()
     groups.push(GroupFrame{characters.charFormat, groups.destination, text.unicodeSkipCount, text.fontCodePage,
                            text.dataMode, text.pendingText});
     text.pendingText.clear();
+    if (reporter.sink)
+        openBraces.push_back(input.positionAt(stepStart));
     return NoError;
 }
 
@@ -148,6 +150,8 @@ int VLMTextRtfReaderPrivate::endGroup()
     // destination that group ends in.
     fields.closeGroup(groups.depth());
     GroupFrame frame = groups.pop();
+    if (!openBraces.empty())
+        openBraces.pop_back();
     characters.charFormat = std::move(frame.charFormat);
     groups.destination = frame.destination;
     text.unicodeSkipCount = frame.unicodeSkipCount;

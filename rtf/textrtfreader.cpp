@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QPageLayout>
 #include <QTextDocument>
 
 namespace {
@@ -76,6 +77,24 @@ VLMRtfErrorPosition VLMTextRtfReader::errorPosition() const
     return d->errorPosition();
 }
 
+void VLMTextRtfReader::setDiagnostics(VLMRtfDiagnostics *diagnostics)
+{
+    d->setDiagnostics(diagnostics);
+}
+
+void VLMTextRtfReaderPrivate::setDiagnostics(VLMRtfDiagnostics *diagnostics)
+{
+    reporter.sink = diagnostics;
+    const VLMRtfReporter *hook = diagnostics ? &reporter : nullptr;
+    text.warnings.reporter = hook;
+    fonts.warnings.reporter = hook;
+    colours.warnings.reporter = hook;
+    paragraphs.warnings.reporter = hook;
+    tables.warnings.reporter = hook;
+    pictures.warnings.reporter = hook;
+    fields.warnings.reporter = hook;
+}
+
 int VLMTextRtfReaderPrivate::readInto(QTextDocument *document, bool removeInvalidChars)
 {
     QTextCharFormat baseFormat = VLMTextEngine::defaultCharFormat(document);
@@ -110,6 +129,8 @@ int VLMTextRtfReaderPrivate::parseDocument()
     QIODevice *device = input.device;
     if (!device->isOpen() && !device->open(QIODevice::ReadOnly)) {
         firstErrorPosition = input.positionAt(0);
+        if (reporter.sink)
+            reportError(CannotOpenDevice, 0);
         return CannotOpenDevice;
     }
 
@@ -119,26 +140,45 @@ int VLMTextRtfReaderPrivate::parseDocument()
     const int firstLine = input.heldBytes().size();
     const int whiteSpace = whiteSpaceAfterOpeningBrace();
     if (whiteSpace < 0) {
-        if (firstLine > 0)
+        if (firstLine > 0) {
             writer.insertPlainText(QString::fromLocal8Bit(input.heldBytes().left(firstLine)));
+            if (reporter.sink) {
+                reporter.warnAt(0, VLMRtfDiagnostics::PlainTextInput,
+                                QStringLiteral("the input does not start with \"{\\rtf\": its first line (%1 bytes) "
+                                               "was read as plain text and the rest was not read")
+                                    .arg(firstLine));
+            }
+        }
         return NoError;
     }
 
     errorCode = NoError;
+    openBraces.clear();
+    bytesAfterEnd = VLMRtfErrorPosition();
     characters.charFormatCache.clear();
     // The opening brace is taken here, with the white space after it, which
     // would otherwise become text.
+    stepStart = input.absolutePosition();
     noteError(beginGroup());
     input.skipBytes(1 + whiteSpace);
     runMainLoop();
     tables.releaseOpenTables(writer);
     lists.attachLists(writer);
+    if (reporter.sink)
+        reportPageLayout();
+    if (reporter.sink && bytesAfterEnd.offset >= 0) {
+        reporter.sink->warning(VLMRtfDiagnostics::BytesAfterEnd,
+                               QStringLiteral("%1 bytes after the brace that closes the document")
+                                   .arg(input.absolutePosition() - bytesAfterEnd.offset),
+                               bytesAfterEnd);
+    }
 
-    if (errorCode != NoError)
-        return errorCode;
     if (!groups.empty()) {
         stepStart = input.absolutePosition();
-        noteError(UnmatchedOpenBrace);
+        if (reporter.sink)
+            reportOpenGroups();
+        if (errorCode == NoError)
+            noteError(UnmatchedOpenBrace);
     }
     return errorCode;
 }
@@ -170,8 +210,68 @@ int VLMTextRtfReaderPrivate::whiteSpaceAfterOpeningBrace()
 
 void VLMTextRtfReaderPrivate::noteError(int code)
 {
-    if (code == NoError || errorCode != NoError)
+    if (code == NoError)
+        return;
+    // Groups left open are reported once, at the end, with their brace.
+    if (reporter.sink && code != UnmatchedOpenBrace)
+        reportError(code, stepStart);
+    if (errorCode != NoError)
         return;
     errorCode = code;
     firstErrorPosition = input.positionAt(stepStart);
+}
+
+void VLMTextRtfReaderPrivate::reportError(int code, qint64 offset)
+{
+    reporter.sink->error(code, messageFor(code), input.positionAt(offset));
+}
+
+void VLMTextRtfReaderPrivate::reportOpenGroups()
+{
+    reportError(UnmatchedOpenBrace, stepStart);
+    if (!openBraces.empty())
+        reporter.sink->openBraceLeft(openBraces.back());
+}
+
+// Notes the first bytes after the group that closes the document, unless
+// they are white space or padding; the reader reads them on as it would
+// inside. The warning is given at the end, with the count of those bytes.
+void VLMTextRtfReaderPrivate::noteBytesAfterEnd(const char *bytes, int length)
+{
+    if (bytesAfterEnd.offset >= 0)
+        return;
+    for (int i = 0; i < length; ++i) {
+        const char c = bytes[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '\x1a')
+            continue;
+        bytesAfterEnd = input.positionAt(stepStart + i);
+        return;
+    }
+}
+
+// Twips to points; a named size is given where the paper matches one.
+void VLMTextRtfReaderPrivate::reportPageLayout()
+{
+    const QSizeF paper(page.paperWidth() / 20.0, page.paperHeight() / 20.0);
+    if (paper.width() <= 0 || paper.height() <= 0)
+        return;
+    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch);
+    const bool landscape = paper.width() > paper.height() && size.id() != QPageSize::Custom;
+    const QMarginsF margins(page.marginLeft() / 20.0, page.marginTop() / 20.0, page.marginRight() / 20.0,
+                            page.marginBottom() / 20.0);
+    QPageLayout layout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Point);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setMargins(margins);
+    reporter.sink->pageLayout(layout);
+}
+
+void VLMTextRtfReaderPrivate::reportUnknownWord(const char *bytes, int length)
+{
+    // A symbol may be any byte; one that would not print is named by its value.
+    const uchar last = uchar(bytes[length - 1]);
+    const QString word = length == 2 && (last <= 0x20 || last >= 0x7F)
+        ? QStringLiteral("\\ before byte 0x%1").arg(uint(last), 2, 16, QLatin1Char('0'))
+        : QString::fromLatin1(bytes, length);
+    reporter.warn(VLMRtfDiagnostics::UnknownControlWord, QStringLiteral("unknown control word %1").arg(word));
 }

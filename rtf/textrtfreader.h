@@ -20,6 +20,7 @@
 //   VLMRgbToHighPrecisionMap from 8-bit colours to the exact colours of an
 //   expanded colour table (rtf/format/highprecisioncolor.h).
 // rtf/rtfreaderversion.h gives the version a program was built against.
+// rtf/diagnostics.h lets a tool hear every error and warning of a read.
 #ifndef VLM_TEXTRTFREADER_H
 #define VLM_TEXTRTFREADER_H
 
@@ -32,6 +33,7 @@
 class QIODevice;
 class QTextDocument;
 class VLMTextRtfReaderPrivate;
+class VLMRtfDiagnostics;
 
 // Where in the input the first error of a read was recorded.
 // offset is a byte offset into the input (-1 while no error was recorded);
@@ -85,6 +87,13 @@ public:
 
     // The input position of the first recorded error, for tools that point at it.
     VLMRtfErrorPosition errorPosition() const;
+
+    // Where the reads of this reader report every error and warning they
+    // meet (rtf/diagnostics.h); null, the default, reports nothing. The
+    // reader does not own the diagnostics, which must outlive every read
+    // made while they are set. What read() returns, errorString() and
+    // errorPosition() are the same with or without them.
+    void setDiagnostics(VLMRtfDiagnostics *diagnostics);
 
 private:
     std::unique_ptr<VLMTextRtfReaderPrivate> d;

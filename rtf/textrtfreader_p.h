@@ -22,9 +22,12 @@
 #include "objects/fields.h"
 #include "objects/pictures.h"
 #include "readerdefs.h"
+#include "reporting.h"
 #include "table/tablestack.h"
 #include "textrtfreader.h"
 #include "textstate.h"
+
+#include <vector>
 
 class QIODevice;
 class QTextDocument;
@@ -49,6 +52,9 @@ public:
     int error() const { return errorCode; }
     QIODevice *device() const { return input.device; }
 
+    // Wires the reporter to the parts that warn, or every part off for null.
+    void setDiagnostics(VLMRtfDiagnostics *diagnostics);
+
     // ---- The parts, in the order of the flow
     VLMRtfInput input;
     VLMRtfGroupStack groups;
@@ -71,6 +77,11 @@ private:
     int parseDocument();
     int whiteSpaceAfterOpeningBrace();
     void noteError(int code);
+    void reportError(int code, qint64 offset);
+    void reportOpenGroups();
+    void noteBytesAfterEnd(const char *bytes, int length);
+    void reportUnknownWord(const char *bytes, int length);
+    void reportPageLayout();
 
     // ---- Lexer (tokenizer.cpp)
     void runMainLoop();
@@ -102,6 +113,12 @@ private:
     int errorCode = NoError;
     VLMRtfErrorPosition firstErrorPosition;
     qint64 stepStart = 0;  // absolute offset of the token being handled
+
+    // ---- Diagnostics, all idle while reporter.sink is null
+    VLMRtfReporter reporter{input, stepStart};
+    // Where each open group's brace stands, kept only with diagnostics.
+    std::vector<VLMRtfErrorPosition> openBraces;
+    VLMRtfErrorPosition bytesAfterEnd;  // the first byte after the document's group, if any
 };
 
 #endif

@@ -1,5 +1,6 @@
 // The document's code page and the invalid-character filter.
 #include "textstate.h"
+#include "codepages.h"
 
 #include <cstring>
 
@@ -54,6 +55,11 @@ int VLMRtfTextState::handleKeyword(const VLMRtfWord &word)
     if (word.id != Keyword::Ansicpg)
         return AssertionError;
     documentCodePage = word.hasParameter && word.parameter >= 1 ? word.parameter : 1252;
+    if (warnings && !VLMCodePages::isAvailable(documentCodePage)) {
+        warnings(VLMRtfDiagnostics::CodePageUnavailable,
+                 QStringLiteral("code page %1 has no converter in this build: its bytes decode to a default character")
+                     .arg(documentCodePage));
+    }
     return NoError;
 }
 
@@ -77,6 +83,10 @@ void VLMRtfTextState::filterInvalidChars()
     for (; i < length; ++i) {
         if (!isInvalidCharacter(text[i]))
             text[kept++] = text[i];
+    }
+    if (warnings) {
+        warnings(VLMRtfDiagnostics::InvalidCharacterRemoved,
+                 QStringLiteral("control characters (U+007F to U+009F) removed from the text"));
     }
     pendingText.truncate(kept);
 }

@@ -5,6 +5,7 @@
 #define VLM_TEXTSTATE_H
 
 #include "readerdefs.h"
+#include "reporting.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,9 @@
 class VLMRtfTextState
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+
     // Text not yet handed to the destination; object data in hexadecimal mode.
     QString pendingText;
     QByteArray objectData;

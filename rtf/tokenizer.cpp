@@ -79,6 +79,8 @@ void VLMTextRtfReaderPrivate::runMainLoop()
         if (!ok)
             break;
         stepStart = input.absolutePosition();
+        if (reporter.sink && groups.empty())
+            noteBytesAfterEnd(input.current(), input.held());
         switch (c) {
         case '\r':
         case '\n':
@@ -189,6 +191,8 @@ int VLMTextRtfReaderPrivate::readControlWord()
             ++taken;
         parameter = hasParameter ? qint32(negative ? 0u - value : value) : 0;
         const int id = lookupKeyword(word, letters);
+        if (id < 0 && reporter.sink && !groups.skipping())
+            reportUnknownWord(word, letters);
         flushTextBefore(id);
         input.skipBytes(taken);
         return dispatchKeyword(id, hasParameter, parameter);
@@ -198,6 +202,8 @@ int VLMTextRtfReaderPrivate::readControlWord()
     // the line end follows: CR alone, CR LF (whose LF is then a raw line
     // end, dropped) or LF.
     const int id = word[1] == '\r' ? int(Keyword::LineFeedParagraph) : lookupKeyword(word, 2);
+    if (id < 0 && reporter.sink && !groups.skipping())
+        reportUnknownWord(word, 2);
     flushTextBefore(id);
     input.skipBytes(taken);
     return dispatchKeyword(id, false, 0);

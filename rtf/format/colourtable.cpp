@@ -92,6 +92,15 @@ int VLMRtfColourTable::handleKeyword(const VLMRtfWord &word, Destination &destin
 // Entries end at ";". The tokenizer hands the text over at every ";", so the
 // text holds at most one, and text without one only spoils the colour being
 // built.
+void VLMRtfColourTable::reportFullTable()
+{
+    if (fullTableReported)
+        return;
+    fullTableReported = true;
+    warnings(VLMRtfDiagnostics::LimitReached,
+             QStringLiteral("a colour table keeps %1 entries at most; more are dropped").arg(MaxColourEntries));
+}
+
 void VLMRtfColourTable::flushText(const QString &text, Destination destination)
 {
     if (text.isEmpty())
@@ -101,6 +110,8 @@ void VLMRtfColourTable::flushText(const QString &text, Destination destination)
         if (endsEntry) {
             if (highPrecisionColourTable.size() < MaxColourEntries)
                 highPrecisionColourTable.append(currentHighPrecisionColour);
+            else if (warnings)
+                reportFullTable();
             currentHighPrecisionColour = VLMHighPrecisionColorType();
         }
         return;
@@ -111,6 +122,8 @@ void VLMRtfColourTable::flushText(const QString &text, Destination destination)
         colourTable.append(QColor());
     else if (endsEntry && colourTable.size() < MaxColourEntries)
         colourTable.append(currentColour);
+    else if (endsEntry && warnings)
+        reportFullTable();
     currentColour = QColor();
 }
 

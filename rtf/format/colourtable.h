@@ -3,6 +3,7 @@
 #define VLM_COLOURTABLE_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 #include "highprecisioncolor.h"
 
 #include <QColor>
@@ -14,6 +15,11 @@ class QTextDocument;
 class VLMRtfColourTable
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+    bool fullTableReported = false;
+    void reportFullTable();
+
     VLMRtfColourTable() { colourTable.reserve(255); }
 
     int handleKeyword(const VLMRtfWord &word, Destination &destination);

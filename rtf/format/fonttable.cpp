@@ -1,7 +1,9 @@
 // The font table: numbered fonts with their families and code pages.
 #include "fonttable.h"
 
+#include "../codepages.h"
 #include "../textstate.h"
+#include "fontcatalogue.h"
 #include "fontresolver.h"
 
 namespace {
@@ -82,11 +84,16 @@ int VLMRtfFontTable::handleKeyword(const VLMRtfWord &word, Context &context)
         if (inFontTable) {
             context.text.fontCodePage = codePageForCharset(parameter);
             fontCodePages.insert(currentFontNumber, context.text.fontCodePage);
+            if (warnings)
+                checkCodePage(context.text.fontCodePage);
         }
         return NoError;
     case Keyword::Cpg:
-        if (inFontTable)
+        if (inFontTable) {
             fontCodePages.insert(currentFontNumber, parameter);
+            if (warnings)
+                checkCodePage(parameter);
+        }
         return NoError;
     case Keyword::Deff:
         defaultFontNumber = parameter;
@@ -150,11 +157,37 @@ void VLMRtfFontTable::registerEntry(VLMRtfTextState &text, const QTextCharFormat
 
     bool found = false;
     const QFont font = VLMFontResolver::fontFromEntryName(name, fontStyleHint, base, found);
+    if (warnings && !found && !name.isEmpty())
+        reportSubstitution(name, font);
     // A name that matches no installed family does not displace a font that
     // the number already has (the alternative name of an entry, say).
     if (found || !fontTable.contains(currentFontNumber))
         fontTable.insert(currentFontNumber, font);
     fontStyleHint = QFont::AnyStyle;
+}
+
+// A font name that matches no installed family: the text keeps the family
+// the resolver chose, and the font system draws it with what it matches.
+void VLMRtfFontTable::reportSubstitution(const QString &name, const QFont &font) const
+{
+    const QString drawn = VLMFontResolver::catalogue().match(font).family;
+    QString message = QStringLiteral("font \"%1\" is not installed").arg(name);
+    if (font.family() != name)
+        message += QStringLiteral(": \"%1\" is used").arg(font.family());
+    if (!drawn.isEmpty() && drawn != font.family())
+        message += QStringLiteral(", drawn with \"%1\"").arg(drawn);
+    warnings(VLMRtfDiagnostics::FontSubstituted, message);
+}
+
+// A code page that a font names but no converter of this build decodes.
+void VLMRtfFontTable::checkCodePage(int codePage) const
+{
+    if (codePage > 0 && !VLMCodePages::isAvailable(codePage)) {
+        warnings(VLMRtfDiagnostics::CodePageUnavailable,
+                 QStringLiteral("font %1 uses code page %2, which has no converter in this build")
+                     .arg(currentFontNumber)
+                     .arg(codePage));
+    }
 }
 
 void VLMRtfFontTable::finishEntry(VLMRtfTextState &text, const QTextCharFormat &charFormat,

@@ -4,6 +4,7 @@
 #define VLM_FONTTABLE_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QFont>
 #include <QMap>
@@ -14,6 +15,9 @@ class VLMRtfTextState;
 class VLMRtfFontTable
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+
     // What the font words may read and change beside the table.
     struct Context
     {
@@ -43,6 +47,8 @@ private:
     void startEntry(int number, VLMRtfTextState &text, const QTextCharFormat &charFormat);
     void selectFont(int number, QTextCharFormat &charFormat, int &fontCodePage);
     void registerEntry(VLMRtfTextState &text, const QTextCharFormat &charFormat);
+    void checkCodePage(int codePage) const;
+    void reportSubstitution(const QString &name, const QFont &font) const;
 };
 
 #endif

@@ -135,8 +135,14 @@ void VLMRtfParagraphFormat::appendTabStop(int twips)
     const int kind = tabKind;
     tabKind = 0;
     QVariantList tabs = paragraphFormat.property(QTextFormat::TabPositions).toList();
-    if (tabs.size() >= maximumTabStops)
+    if (tabs.size() >= maximumTabStops) {
+        if (warnings && !tabLimitReported) {
+            tabLimitReported = true;
+            warnings(VLMRtfDiagnostics::LimitReached,
+                     QStringLiteral("a paragraph keeps %1 tab stops at most; more are dropped").arg(maximumTabStops));
+        }
         return;
+    }
     paragraphFormat.clearProperty(QTextFormat::TabPositions);
     const QTextOption::Tab tab(twipsToPixels(twips), QTextOption::TabType(kind),
                                kind == QTextOption::DelimiterTab ? QLatin1Char('.') : QChar());

@@ -5,6 +5,7 @@
 #define VLM_PARAGRAPHFORMAT_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -43,6 +44,10 @@ VLMLineHeight lineHeightFor(double spacing, double base);
 class VLMRtfParagraphFormat
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+    bool tabLimitReported = false;
+
     // What the paragraph words may read and change beside the paragraph state.
     struct Context
     {

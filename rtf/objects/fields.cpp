@@ -53,6 +53,11 @@ int VLMRtfFields::handleKeyword(const VLMRtfWord &word, Context &context)
         return NoError;
     }
     if (int(openFields.size()) > MaxOpenFields) {
+        if (warnings && !fieldLimitReported) {
+            fieldLimitReported = true;
+            warnings(VLMRtfDiagnostics::LimitReached,
+                     QStringLiteral("fields nested deeper than %1 levels: the instructions of the deeper ones are not kept").arg(MaxOpenFields));
+        }
         unrecordedDepth = depth;
         return NoError;
     }

@@ -4,6 +4,7 @@
 #define VLM_FIELDS_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -15,6 +16,10 @@ class QTextCharFormat;
 class VLMRtfFields
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+    bool fieldLimitReported = false;
+
     // What \field may change, and where it stands: the depth of its group
     // (1 for the outermost group).
     struct Context

@@ -34,6 +34,13 @@ void VLMRtfPictures::finishPdfPicture(Insertion &insertion)
         image = VLMPdfRenderer::renderPdfPage(objectData, PdfResolution, QByteArray(), imagePixelLimit());
     const QString key = admitImage(image);
     if (key.isEmpty()) {
+        if (warnings && !objectData.isEmpty()) {
+            warnings(VLMRtfDiagnostics::PictureNotDecoded,
+                     QStringLiteral("PDF picture not rendered (%1 bytes): no renderer in this build, over the pixel "
+                                    "budget, or the PDF cannot be read")
+                         .arg(objectData.size()));
+            warnings.undecodedPicture(objectData, QStringLiteral("pdf"));
+        }
         pdfFileName.clear();
         return;
     }

@@ -68,13 +68,19 @@ QImage normalisedImage(QImage image)
     return image;
 }
 
-QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
+QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit,
+                 DecodeFailure *failure, QSize *declaredSize)
 {
+    DecodeFailure unused;
+    DecodeFailure &why = failure ? *failure : unused;
+    why = DecodeFailure::None;
     pixelLimit = std::min(pixelLimit, MaxImagePixels);
     // Even the header is not read from data that asks too much of its
     // decoder: PNG text chunks are unpacked with the header.
-    if (!VLMImageLimits::decodable(bytes))
+    if (!VLMImageLimits::decodable(bytes)) {
+        why = DecodeFailure::OverDecoderLimit;
         return QImage();
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -86,29 +92,48 @@ QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *
 
     // The size a header declares is known before any pixel is allocated.
     const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelLimit)
+    if (declaredSize && declared.isValid())
+        *declaredSize = declared;
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > pixelLimit) {
+        why = DecodeFailure::OverPixelBudget;
         return QImage();
+    }
     // Asked before reading: once its data is consumed, a reader that
     // recognised the format by the content no longer names it.
     const QByteArray name = reader.format();
     QImage image = reader.read();
     // A reader that could not tell the size beforehand is held to the
     // budget afterwards.
-    if (image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
+    if (image.isNull()) {
+        why = reader.error() == QImageReader::UnsupportedFormatError ? DecodeFailure::NoDecoder : DecodeFailure::Corrupt;
         return QImage();
+    }
+    if (qint64(image.width()) * image.height() > pixelLimit) {
+        why = DecodeFailure::OverPixelBudget;
+        return QImage();
+    }
     if (detectedFormat)
         *detectedFormat = name;
     return normalisedImage(std::move(image));
 }
 
-QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit)
+QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat, qint64 pixelLimit,
+                 DecodeFailure *failure, QSize *declaredSize)
 {
+    DecodeFailure named = DecodeFailure::None;
     if (!format.isEmpty()) {
-        QImage image = readImage(bytes, format, detectedFormat, pixelLimit);
-        if (!image.isNull())
+        QImage image = readImage(bytes, format, detectedFormat, pixelLimit, &named, declaredSize);
+        if (!image.isNull()) {
+            if (failure)
+                *failure = DecodeFailure::None;
             return image;
+        }
     }
-    return readImage(bytes, QByteArray(), detectedFormat, pixelLimit);
+    DecodeFailure recognised = DecodeFailure::None;
+    QImage image = readImage(bytes, QByteArray(), detectedFormat, pixelLimit, &recognised, declaredSize);
+    if (failure)
+        *failure = image.isNull() ? std::max(named, recognised) : DecodeFailure::None;
+    return image;
 }
 
 QString imageKey(const QImage &image)
@@ -223,8 +248,10 @@ void VLMRtfPictures::finishPicture(Insertion &insertion)
         return;
 
     QByteArray detectedFormat;
-    const QImage image =
-        VLMPictures::loadImage(objectData, pictureFormat.toLatin1(), &detectedFormat, imagePixelLimit());
+    VLMPictures::DecodeFailure failure = VLMPictures::DecodeFailure::None;
+    QSize declared;
+    const QImage image = VLMPictures::loadImage(objectData, pictureFormat.toLatin1(), &detectedFormat,
+                                                imagePixelLimit(), &failure, &declared);
     if (!detectedFormat.isEmpty())
         pictureFormat = QString::fromLatin1(detectedFormat);
 
@@ -263,8 +290,44 @@ void VLMRtfPictures::finishPicture(Insertion &insertion)
         if (!mathMLSource.isEmpty())
             format.setProperty(VLMTextFormat::ImageMathML, mathMLSource);
         insertion.writer.insertImage(format);
+    } else if (warnings) {
+        reportUndecoded(objectData, failure, declared);
     }
     resetSettings();
+}
+
+// A picture that gives no image: its format, its size and why, and its bytes
+// for a host that keeps them.
+void VLMRtfPictures::reportUndecoded(const QByteArray &bytes, VLMPictures::DecodeFailure failure, const QSize &declared)
+{
+    using VLMPictures::DecodeFailure;
+    QString reason;
+    switch (failure) {
+    case DecodeFailure::None:
+    case DecodeFailure::Corrupt:
+        reason = QStringLiteral("the data is corrupt");
+        break;
+    case DecodeFailure::NoDecoder:
+        reason = QStringLiteral("no decoder for it in this build");
+        break;
+    case DecodeFailure::OverDecoderLimit:
+        reason = QStringLiteral("the data is cut short or asks its decoder for too much work");
+        break;
+    case DecodeFailure::OverPixelBudget:
+        reason = QStringLiteral("over the pixel budget");
+        break;
+    }
+    QString size;
+    if (declared.isValid())
+        size = QStringLiteral("%1x%2 pixels").arg(declared.width()).arg(declared.height());
+    else if (pictureWidth > 0 && pictureHeight > 0)
+        size = QStringLiteral("%1x%2").arg(pictureWidth).arg(pictureHeight);
+    else
+        size = QStringLiteral("size unknown");
+    const QString format = pictureFormat.isEmpty() ? QStringLiteral("unnamed format") : pictureFormat;
+    warnings(VLMRtfDiagnostics::PictureNotDecoded,
+             QStringLiteral("picture not decoded (%1, %2, %3 bytes): %4").arg(format, size).arg(bytes.size()).arg(reason));
+    warnings.undecodedPicture(bytes, pictureFormat);
 }
 
 void VLMPictures::copyImageResources(const QTextDocument &from, QTextDocument &to)

@@ -4,6 +4,7 @@
 #define VLM_PICTURES_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -27,17 +28,29 @@ constexpr qint64 MaxImagePixels = qint64(1) << 26;
 // keep the reader busy for minutes.
 constexpr qint64 MaxReadImagePixels = qint64(4) << 26;
 
+// Why bytes gave no image, for the diagnostics, in rising order of
+// gravity: loadImage keeps the gravest reason of its attempts.
+enum class DecodeFailure : int {
+    None = 0,
+    NoDecoder,        // no image reader of this build knows the data
+    Corrupt,          // a decoder took the data and failed
+    OverDecoderLimit, // the data asks its decoder for too much work (imagelimits.h)
+    OverPixelBudget,  // more pixels than one picture or the rest of the read may have
+};
+
 // Decodes the bytes with Qt's image reader, in the named format or, for an
 // empty name, in the format the reader recognises. Where detectedFormat is
 // given, it receives the reader's format name when an image results. An
 // image of more than pixelLimit pixels (at most MaxImagePixels) is not
 // decoded. The image is normalised (see below).
+// failure, where given, receives why no image resulted and declaredSize
+// the size the data's header declares, when it does.
 QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat = nullptr,
-                 qint64 pixelLimit = MaxImagePixels);
+                 qint64 pixelLimit = MaxImagePixels, DecodeFailure *failure = nullptr, QSize *declaredSize = nullptr);
 
 // readImage in the named format first, then by recognition.
 QImage loadImage(const QByteArray &bytes, const QByteArray &format, QByteArray *detectedFormat = nullptr,
-                 qint64 pixelLimit = MaxImagePixels);
+                 qint64 pixelLimit = MaxImagePixels, DecodeFailure *failure = nullptr, QSize *declaredSize = nullptr);
 
 // The resource name of an image: the MD4 digest of its scan lines as 16
 // three-digit decimal numbers joined by "-"; empty for a null image.
@@ -62,6 +75,9 @@ void copyImageResources(const QTextDocument &from, QTextDocument &to);
 class VLMRtfPictures
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+
     // What the picture words may change beside the settings.
     struct Context
     {
@@ -101,6 +117,7 @@ public:
 private:
     qint64 imagePixelLimit() const;
     QString admitImage(const QImage &image);
+    void reportUndecoded(const QByteArray &bytes, VLMPictures::DecodeFailure failure, const QSize &declared);
     void resetSettings();
 };
 

@@ -231,9 +231,29 @@ int VLMRtfTableStack::depthLimit() const
     return nestedCopyWork > maxNestedCopyWork ? 1 : maxTableDepth;
 }
 
+// Says once per read, to a reader that listens, which bound cut the nesting.
+void VLMRtfTableStack::reportDepthLimit(int limit)
+{
+    if (!warnings)
+        return;
+    if (limit == maxTableDepth && !depthLimitReported) {
+        depthLimitReported = true;
+        warnings(VLMRtfDiagnostics::LimitReached,
+                 QStringLiteral("tables nested deeper than %1 levels are read into the table at level %1")
+                     .arg(maxTableDepth));
+    } else if (limit < maxTableDepth && !nestingStopReported) {
+        nestingStopReported = true;
+        warnings(VLMRtfDiagnostics::LimitReached,
+                 QStringLiteral("tables hold too much nested content to nest further; later nested rows are read into the outermost table"));
+    }
+}
+
 void VLMRtfTableStack::openTables(int depth, VLMRtfDocumentWriter &writer)
 {
-    depth = std::min(depth, depthLimit());
+    const int limit = depthLimit();
+    if (depth > limit)
+        reportDepthLimit(limit);
+    depth = std::min(depth, limit);
     while (writer.isWriting() && int(tableStack.size()) < depth) {
         TableLevel level;
         resetRowState(level);

@@ -4,6 +4,7 @@
 #define VLM_TABLESTACK_H
 
 #include "../readerdefs.h"
+#include "../reporting.h"
 
 #include <QColor>
 #include <QTextCharFormat>
@@ -88,6 +89,11 @@ struct TableLevel
 class VLMRtfTableStack
 {
 public:
+    // The host's diagnostics; empty unless it asked for them.
+    VLMRtfWarnings warnings;
+    bool depthLimitReported = false;
+    bool nestingStopReported = false;
+
     // What the table words may read and change beside the stack.
     struct Context
     {
@@ -120,6 +126,7 @@ public:
 private:
     int handleFormatKeyword(const VLMRtfWord &word, Context &context);
     int depthLimit() const;
+    void reportDepthLimit(int limit);
     void openTables(int depth, VLMRtfDocumentWriter &writer);
     void countNestedCopies(const TableGrid &grid, const QTextDocument *content,
                            const std::vector<std::unique_ptr<QTextDocument>> &joined);
