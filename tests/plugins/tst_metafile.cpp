@@ -16,9 +16,14 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QTextFragment>
+#include <QThread>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -58,9 +63,8 @@ void keepAsSeed(const QByteArray &bytes)
 }
 
 // Reads bytes as the RTF reader does: with a format name, or by content.
-Decoded decode(const QByteArray &bytes, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
+Decoded read(const QByteArray &bytes, const QByteArray &format, const QSize &scaled = QSize())
 {
-    keepAsSeed(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -72,6 +76,12 @@ Decoded decode(const QByteArray &bytes, const QByteArray &format = QByteArray(),
         reader.setScaledSize(scaled);
     result.image = reader.read();
     return result;
+}
+
+Decoded decode(const QByteArray &bytes, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
+{
+    keepAsSeed(bytes);
+    return read(bytes, format, scaled);
 }
 
 bool near(const QColor &a, const QColor &b)
@@ -138,6 +148,7 @@ private slots:
     void throughTheReader_data();
     void throughTheReader();
     void corpus();
+    void severalThreads();
     void loadableModule();
 };
 
@@ -716,6 +727,89 @@ void TestMetafile::corpus()
           found[0][0], found[0][1], found[1][0], found[1][1], metafiles, decoded);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QVERIFY(decoded > 0);
+}
+
+// Pictures decoded on several threads at once, as rtfinspect's readers
+// decode them, come out as each comes out decoded alone: neither library
+// behind the plug-in may keep state between pictures that one thread could
+// spoil for another. Text may differ by a shade of antialiasing (Qt's glyph
+// caches are per thread and fill in their own order), nothing more.
+void TestMetafile::severalThreads()
+{
+    struct Input
+    {
+        QByteArray bytes;
+        QByteArray format;
+        QImage alone;
+    };
+    const QString root = QStringLiteral(RTF_CORPUS_DIR);
+    if (!QFile::exists(root))
+        QSKIP("no shared corpus here");
+    QVector<Input> inputs;
+    // The corpus's smaller metafiles: text, bitmaps, fills and clipping, at
+    // most two of one format and size (a file's equations are many alike),
+    // which keeps the run short under the sanitizers.
+    QHash<QString, int> kinds;
+    QDirIterator it(root, {QStringLiteral("*.rtf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        for (const Picture &picture : picturesIn(it.next())) {
+            const QByteArray format = picture.type == "emfblip" ? "emf" : "wmf";
+            QBuffer buffer;
+            buffer.setData(picture.data);
+            buffer.open(QIODevice::ReadOnly);
+            const QSize size = QImageReader(&buffer, format).size();
+            if (!size.isValid() || size.width() * size.height() > 256 * 256)
+                continue;
+            int &alike = kinds[QStringLiteral("%1 %2x%3").arg(QString::fromLatin1(format)).arg(size.width()).arg(size.height())];
+            if (alike++ < 2)
+                inputs.append({picture.data, format, QImage()});
+        }
+    }
+    inputs.append({square().noPen().brush(red).rectangle(0, 0, 50, 50).bytes(), "wmf", QImage()});
+    inputs.append({EmfBuilder(points(0, 0, 95, 47), points(0, 0, 2540, 1270)).noPen().brush(1, red)
+                       .shape(EmfBuilder::Rectangle, QRect(0, 0, 50, 48)).bytes(),
+                   "emf", QImage()});
+    for (Input &input : inputs) {
+        input.alone = decode(input.bytes, input.format).image;
+        QVERIFY(!input.alone.isNull());
+    }
+
+    const auto same = [](const QImage &a, const QImage &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) > 16 || qAbs(qGreen(p) - qGreen(q)) > 16 || qAbs(qBlue(p) - qBlue(q)) > 16)
+                    return false;
+            }
+        }
+        return true;
+    };
+    constexpr int Threads = 4;
+    std::vector<QStringList> mismatches(Threads);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            std::vector<int> order(size_t(inputs.size()));
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), std::mt19937(20240611u + unsigned(t)));
+            for (const int i : order) {
+                if (!same(read(inputs[i].bytes, inputs[i].format).image, inputs[i].alone))
+                    mismatches[size_t(t)] << QString::number(i);
+            }
+        }));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &thread : threads)
+        thread->wait();
+    QStringList all;
+    for (const QStringList &list : mismatches)
+        all += list;
+    QVERIFY2(all.isEmpty(), qPrintable(QStringLiteral("pictures decoded differently: ") + all.join(QLatin1Char(' '))));
+    qInfo("%d pictures on %d threads", int(inputs.size()), Threads);
+    QVERIFY(inputs.size() > 10);
 }
 
 // The same plug-in as a module that any Qt program loads from its image
