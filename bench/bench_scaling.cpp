@@ -130,6 +130,10 @@ QByteArray verticalMerges(int n)
 }
 
 // Tables nested n deep, each holding the next in its one cell.
+// Tables nested n levels deep, each level's content copied into the level
+// around it when its row ends. Depth is held to 32 levels and the copying to
+// a bound of its own, so sizes start past both: under them a document d
+// levels deep does about d * d copies, which the bounds keep constant.
 QByteArray tableNesting(int n)
 {
     QByteArray body;
@@ -428,7 +432,7 @@ const Construct constructs[] = {
     {"boundary changes", 250, boundaryChanges, nullptr},
     {"horizontal merges", 500, horizontalMerges, nullptr},
     {"vertical merges", 500, verticalMerges, nullptr},
-    {"table nesting", 8, tableNesting, nullptr},
+    {"table nesting", 256, tableNesting, nullptr},
     {"group nesting", 20000, groupNesting, nullptr},
     {"fonts", 500, manyFonts, nullptr},
     {"long font name", 500, longFontName, nullptr},

@@ -49,6 +49,8 @@ void TestChecker::initTestCase()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(image.save(&buffer, "PNG"));
     write(QStringLiteral("mislabelled.rtf"), "{\\rtf1 {\\pict\\jpegblip " + png.toHex() + "}x}");
+    // PNG named, two bytes given: the PNG library would complain on stderr.
+    write(QStringLiteral("no-png.rtf"), "{\\rtf1 {\\pict\\pngblip 0102}x}");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.rtf")));
 }
 
@@ -105,6 +107,7 @@ void TestChecker::quiet_data()
 
     QTest::newRow("ordinary file") << "good.rtf" << QString() << QByteArray();
     QTest::newRow("decoder warning") << "mislabelled.rtf" << QString() << QByteArray();
+    QTest::newRow("PNG named, no PNG given") << "no-png.rtf" << QString() << QByteArray();
     QTest::newRow("rules bring the decoder's warning back")
         << "mislabelled.rtf" << "*.warning=true" << QByteArray("Not a JPEG file");
     QTest::newRow("rules bring Qt's warning back")

@@ -90,6 +90,13 @@ QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *
         reader.setAutoDetectImageFormat(true);
     reader.setAutoTransform(true);
 
+    // Qt's PNG decoder reads no further than the signature, but asking for
+    // the size skips that check, and the PNG library then writes its
+    // complaint straight to standard error, past Qt's logging.
+    if (reader.format().toLower() == "png" && !reader.canRead()) {
+        why = DecodeFailure::Corrupt;
+        return QImage();
+    }
     // The size a header declares is known before any pixel is allocated.
     const QSize declared = reader.size();
     if (declaredSize && declared.isValid())

@@ -51,13 +51,14 @@ constexpr qint64 maxColumnChangeWork = qint64(1) << 31;
 constexpr qint64 maxMergeWork = qint64(1) << 25;
 
 // A nested table's cells are copied again into every table around it, each
-// time through the frames of every level: content k levels deep costs about
-// k copies. Each block a row puts into a table k levels deep counts k - 1
-// copies still to come; past this many in a read (a second or two of copying)
-// tables no longer nest: open nested tables close at the next paragraph
-// with the rows they finished, and later nested rows and cells are read into
-// the outermost table, text and all.
-constexpr qint64 maxNestedCopyWork = qint64(1) << 17;
+// time through the frames of every level: a block k levels deep costs about
+// 1 + 2 + ... + (k - 1) frame steps on its way out. Each block a row puts
+// into a table k levels deep counts those steps still to come; past this
+// many in a read (about a second of copying) tables no longer nest: open
+// nested tables close at the next paragraph with the rows they finished,
+// and later nested rows and cells are read into the outermost table, text
+// and all. Real documents nest a few levels deep and stay far below it.
+constexpr qint64 maxNestedCopyWork = qint64(1) << 18;
 
 CellDocument newCellDocument()
 {
@@ -598,7 +599,7 @@ void VLMRtfTableStack::countNestedCopies(const TableGrid &grid, const QTextDocum
     qint64 blocks = std::max(1, ownBlocks(content));
     for (const std::unique_ptr<QTextDocument> &document : joined)
         blocks += ownBlocks(document.get());
-    nestedCopyWork += blocks * (grid.depth - 1);
+    nestedCopyWork += blocks * (qint64(grid.depth) * (grid.depth - 1) / 2);
 }
 
 bool VLMRtfTableStack::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)
