@@ -7,8 +7,10 @@
 
 #include <QColor>
 #include <QSizeF>
+#include <QVariant>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,26 @@ std::mutex &rendererMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// A page that asks its renderer for more work than the counts before
+// rendering can see (forms reached in ways they do not follow) is given up
+// after this long, and gives no picture.
+constexpr std::chrono::milliseconds maxRenderTime(2000);
+
+// Carried through the renderer to its abort check.
+struct RenderWatch
+{
+    std::chrono::steady_clock::time_point deadline;
+    bool abandoned = false;
+};
+
+bool renderTakesTooLong(const QVariant &closure)
+{
+    auto *watch = reinterpret_cast<RenderWatch *>(closure.value<quintptr>());
+    if (std::chrono::steady_clock::now() > watch->deadline)
+        watch->abandoned = true;
+    return watch->abandoned;
 }
 
 double pixelCount(const QSizeF &points, double dpi)
@@ -71,8 +93,11 @@ QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &
     const double dpi = fittedResolution(page->pageSizeF(), resolution, pixelLimit);
     if (dpi <= 0)
         return QImage();
-    QImage image = page->renderToImage(dpi, dpi);
-    if (image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
+    RenderWatch watch;
+    watch.deadline = std::chrono::steady_clock::now() + maxRenderTime;
+    QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                       renderTakesTooLong, QVariant::fromValue(quintptr(&watch)));
+    if (watch.abandoned || image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
         return QImage();
     return VLMPictures::normalisedImage(std::move(image));
 }
