@@ -1,10 +1,10 @@
 // rtfcheck: reads one RTF file and reports whether the reader accepts it.
 #include "rtf/textrtfreader.h"
+#include "toolsetup.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTextDocument>
 #include <QtPlugin>
 
@@ -14,15 +14,6 @@
 Q_IMPORT_PLUGIN(VLMMetafilePlugin)
 
 namespace {
-
-enum ExitStatus {
-    Accepted = 0,
-    NoPath = 1,
-    NoSuchFile = 2,
-    NotReadable = 3,
-    CannotOpen = 4,
-    Rejected = 5,
-};
 
 const QString removeInvalidCharSwitch = QStringLiteral("--removeinvalidchar");
 
@@ -55,16 +46,8 @@ int check(const QString &path)
 
 int main(int argc, char *argv[])
 {
-    // The checker prints its verdict and nothing else: what Qt, its image
-    // decoders and the PDF renderer report on the way ("XDG_RUNTIME_DIR not
-    // set", "Not a JPEG file") goes through Qt's logging, which is switched
-    // off, before the application object says anything. Rules given in
-    // QT_LOGGING_RULES come after these and can bring any of it back.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
-    // The checker never shows a window: without a configured platform it
-    // runs offscreen, so it needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The checker prints its verdict and nothing else.
+    prepareQuietStart();
     QApplication application(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments();

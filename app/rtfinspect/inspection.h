@@ -3,6 +3,8 @@
 #ifndef RTFINSPECT_INSPECTION_H
 #define RTFINSPECT_INSPECTION_H
 
+#include "../toolsetup.h"
+
 #include <rtf/diagnostics.h>
 
 #include <QByteArray>
@@ -14,15 +16,6 @@
 
 class QTextDocument;
 
-// The checker's exit statuses, per file.
-enum FileStatus {
-    Accepted = 0,
-    NoPath = 1,
-    NoSuchFile = 2,
-    NotReadable = 3,
-    CannotOpen = 4,
-    Rejected = 5,
-};
 
 struct Finding
 {

@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QSet>
 #include <QThread>
 
@@ -212,12 +211,8 @@ int exitStatus(const QVector<FileReport> &reports, bool strict)
 
 int main(int argc, char *argv[])
 {
-    // As the checker: what Qt, its decoders and the PDF renderer say on the
-    // way goes through Qt's logging, switched off unless QT_LOGGING_RULES
-    // brings it back; the findings are the tool's output.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the checker: the findings are the tool's output.
+    prepareQuietStart();
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rtfinspect"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RTFREADER_VERSION_STRING));
