@@ -19,6 +19,7 @@
 //   --sizes     sizes in MB of the generated documents (default 4,8)
 //   KIND        text, tables, lists or mixed (default all)
 #include "rtf/textrtfreader.h"
+#include "tokenfloor.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -210,38 +211,6 @@ const Kind kinds[] = {
 
 // ---- The floor
 
-// Only splits the bytes into control words, braces and text runs.
-Q_NEVER_INLINE int tokenize(const QByteArray &bytes)
-{
-    int tokens = 0;
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (p < end) {
-        const char c = *p;
-        if (c == '\\') {
-            ++p;
-            if (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) {
-                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
-                    ++p;
-                if (p < end && *p == '-')
-                    ++p;
-                while (p < end && *p >= '0' && *p <= '9')
-                    ++p;
-                if (p < end && *p == ' ')
-                    ++p;
-            } else if (p < end) {
-                ++p;
-            }
-        } else if (c == '{' || c == '}' || c == '\r' || c == '\n') {
-            ++p;
-        } else {
-            while (p < end && *p != '\\' && *p != '{' && *p != '}' && *p != '\r' && *p != '\n')
-                ++p;
-        }
-        ++tokens;
-    }
-    return tokens;
-}
 
 struct TableContent;
 

@@ -10,6 +10,7 @@
 //   table rows  rows of the one-table document (default 40000; 0 skips it;
 //               a quarter and a half of it run too)
 #include "rtf/textrtfreader.h"
+#include "tokenfloor.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -65,38 +66,6 @@ QByteArray generate(int megabytes, std::vector<std::vector<Run>> &paragraphs)
     return rtf;
 }
 
-// Only splits the bytes into control words, braces and text runs.
-int tokenize(const QByteArray &bytes)
-{
-    int tokens = 0;
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (p < end) {
-        const char c = *p;
-        if (c == '\\') {
-            ++p;
-            if (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) {
-                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
-                    ++p;
-                if (p < end && *p == '-')
-                    ++p;
-                while (p < end && *p >= '0' && *p <= '9')
-                    ++p;
-                if (p < end && *p == ' ')
-                    ++p;
-            } else if (p < end) {
-                ++p;
-            }
-        } else if (c == '{' || c == '}' || c == '\r' || c == '\n') {
-            ++p;
-        } else {
-            while (p < end && *p != '\\' && *p != '{' && *p != '}' && *p != '\r' && *p != '\n')
-                ++p;
-        }
-        ++tokens;
-    }
-    return tokens;
-}
 
 // The blocks of a document with their formats and the runs of text in them.
 struct BlockContent
