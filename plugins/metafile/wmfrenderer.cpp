@@ -436,7 +436,8 @@ void drawLine(wmfAPI *api, wmfDrawLine_t *line)
     s->draw(path, line->dc, m, false);
 }
 
-void drawPolyline(wmfAPI *api, wmfPolyLine_t *line)
+// An open line through the points, or a closed and filled shape.
+void drawPoints(wmfAPI *api, wmfPolyLine_t *line, bool closed)
 {
     VLMWmfRenderer::Session *s = sessionOf(api);
     if (!s->canDraw() || line->count < 2)
@@ -446,21 +447,19 @@ void drawPolyline(wmfAPI *api, wmfPolyLine_t *line)
         return;
     QPainterPath path;
     path.addPolygon(polygon(m, line->pt, line->count));
-    s->draw(path, line->dc, m, false);
+    if (closed)
+        path.closeSubpath();
+    s->draw(path, line->dc, m, closed);
+}
+
+void drawPolyline(wmfAPI *api, wmfPolyLine_t *line)
+{
+    drawPoints(api, line, false);
 }
 
 void drawPolygon(wmfAPI *api, wmfPolyLine_t *line)
 {
-    VLMWmfRenderer::Session *s = sessionOf(api);
-    if (!s->canDraw() || line->count < 2)
-        return;
-    const Mapping m = s->mappingFor(line->dc);
-    if (!m.valid)
-        return;
-    QPainterPath path;
-    path.addPolygon(polygon(m, line->pt, line->count));
-    path.closeSubpath();
-    s->draw(path, line->dc, m, true);
+    drawPoints(api, line, true);
 }
 
 void drawPolyPolygon(wmfAPI *api, wmfPolyPoly_t *poly)
