@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -29,20 +30,30 @@ std::mutex &rendererMutex()
 
 // A page that asks its renderer for more work than the counts before
 // rendering can see (forms reached in ways they do not follow) is given up
-// after this long, and gives no picture.
+// after this much processor time of the rendering thread, and gives no
+// picture. Processor time rather than wall time: a busy machine must not
+// cost an ordinary page its picture.
 constexpr std::chrono::milliseconds maxRenderTime(2000);
 
-// Carried through the renderer to its abort check.
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Carried through the renderer to its abort check, which runs on the
+// rendering thread.
 struct RenderWatch
 {
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::nanoseconds deadline;
     bool abandoned = false;
 };
 
 bool renderTakesTooLong(const QVariant &closure)
 {
     auto *watch = reinterpret_cast<RenderWatch *>(closure.value<quintptr>());
-    if (std::chrono::steady_clock::now() > watch->deadline)
+    if (threadCpuTime() > watch->deadline)
         watch->abandoned = true;
     return watch->abandoned;
 }
@@ -94,7 +105,7 @@ QImage renderPdfPage(const QByteArray &bytes, int resolution, const QByteArray &
     if (dpi <= 0)
         return QImage();
     RenderWatch watch;
-    watch.deadline = std::chrono::steady_clock::now() + maxRenderTime;
+    watch.deadline = threadCpuTime() + maxRenderTime;
     QImage image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                        renderTakesTooLong, QVariant::fromValue(quintptr(&watch)));
     if (watch.abandoned || image.isNull() || qint64(image.width()) * image.height() > pixelLimit)
