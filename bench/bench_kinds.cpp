@@ -20,6 +20,7 @@
 //   KIND        text, tables, lists or mixed (default all)
 #include "rtf/textrtfreader.h"
 #include "tokenfloor.h"
+#include "../app/toolsetup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -516,8 +517,9 @@ KindFigures measure(const Kind &kind, int megabytes, int rounds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Runs without a display and without Qt's messages ("XDG_RUNTIME_DIR not
+    // set" as root), so that only the figures are printed.
+    prepareQuietStart();
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication application(argc, argv);
 

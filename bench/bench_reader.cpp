@@ -11,6 +11,7 @@
 //               a quarter and a half of it run too)
 #include "rtf/textrtfreader.h"
 #include "tokenfloor.h"
+#include "../app/toolsetup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -239,8 +240,9 @@ void measureOne(const char *what, int count, const QByteArray &rtf)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Runs without a display and without Qt's messages ("XDG_RUNTIME_DIR not
+    // set" as root), so that only the figures are printed.
+    prepareQuietStart();
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication application(argc, argv);
     const int megabytes = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 4;
