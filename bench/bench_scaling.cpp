@@ -11,6 +11,7 @@
 //   NAME        runs only the constructs whose names contain one of these
 //   --list      prints the constructs and what each document holds
 #include "rtf/textrtfreader.h"
+#include "../app/toolsetup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -429,7 +430,7 @@ const Construct constructs[] = {
     {"tables", 250, manyTables, nullptr},
     {"runs in one cell", 4000, runsInOneCell, nullptr},
     {"columns per row", 100, columnsPerRow, nullptr},
-    {"boundary changes", 250, boundaryChanges, nullptr},
+    {"boundary changes", 2500, boundaryChanges, nullptr},
     {"horizontal merges", 500, horizontalMerges, nullptr},
     {"vertical merges", 500, verticalMerges, nullptr},
     {"table nesting", 256, tableNesting, nullptr},
@@ -562,8 +563,9 @@ bool matches(const Construct &construct, const QStringList &names)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Runs without a display and without Qt's messages ("XDG_RUNTIME_DIR not
+    // set" as root), so that only the figures are printed.
+    prepareQuietStart();
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication application(argc, argv);
 

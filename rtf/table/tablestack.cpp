@@ -50,6 +50,17 @@ constexpr qint64 maxColumnChangeWork = qint64(1) << 31;
 // rows and columns merged in a read, continuation cells stay unmerged.
 constexpr qint64 maxMergeWork = qint64(1) << 25;
 
+// A row with fewer cells than the table has columns gets a cell for every
+// column it lacks, which Qt makes and then merges away or keeps empty: rows
+// whose boundaries drift a little each time widen their table to the column
+// bound, and every later row then costs that many cells whatever it holds.
+// Past this many cells made to fit rows in a read (about a second of Qt's
+// work), a row that does not match its table's columns starts a new table
+// instead, in which later rows are matched by their number of cells alone,
+// each cell taking the next column. Real tables fit their rows with far
+// fewer.
+constexpr qint64 maxFittedCells = qint64(1) << 18;
+
 // A nested table's cells are copied again into every table around it, each
 // time through the frames of every level: a block k levels deep costs about
 // 1 + 2 + ... + (k - 1) frame steps on its way out. Each block a row puts
@@ -148,6 +159,17 @@ bool mergeWholeCells(QTextTable &table, int row, int column, int rows, int colum
     }
     table.mergeCells(row, column, rows, columns);
     return true;
+}
+
+// The last of the cells from the given one on that continue the cell to
+// their left, within the first count cells.
+int continuationRunEnd(const std::vector<CellDefinition> &definitions, size_t first, size_t count)
+{
+    const size_t end = std::min(definitions.size(), count);
+    size_t last = first;
+    while (last + 1 < end && definitions[last + 1].horizontalMerge && !definitions[last + 1].verticalMerge)
+        ++last;
+    return int(last);
 }
 
 } // namespace
@@ -358,6 +380,8 @@ void VLMRtfTableStack::endRow(Context &context)
     if (!level.cellDefinitions.empty() && !level.cellDefinitions.back().bounded)
         level.cellDefinitions.pop_back();
 
+    if (level.grid->table && tableFittedCells > maxFittedCells && !rowMatchesColumns(level))
+        startNewTable(level, writer, context.page);
     TableGrid &grid = *level.grid;
     bool flush = false;
     if (!grid.table) {
@@ -378,7 +402,11 @@ void VLMRtfTableStack::endRow(Context &context)
         row.cellDefinitions = std::move(level.cellDefinitions);
         row.cellDocuments = std::move(level.cellDocuments);
         level.cellDocuments.clear();
-        fitRowToColumns(level, row, writer);
+        const size_t ownCells = row.cellDocuments.size();
+        if (!grid.fitsByCount)
+            fitRowToColumns(level, row, writer);
+        if (row.cellDocuments.size() > ownCells)
+            tableFittedCells += qint64(row.cellDocuments.size() - ownCells);
         pendingTableCells += pendingCost(row);
         level.pendingRows.push_back(std::move(row));
         level.pendingFormat = level.format;
@@ -393,6 +421,45 @@ void VLMRtfTableStack::endRow(Context &context)
     writer.moveToCell(level.cellDocuments.back().document.get());
     if (flush)
         flushAllPendingRows(writer);
+}
+
+// Whether the row being ended has a cell for every column of its table,
+// each ending at the column's boundary (or, in a table past the fitting
+// bound, just as many cells): such a row needs no fitting.
+bool VLMRtfTableStack::rowMatchesColumns(const TableLevel &level)
+{
+    const TableGrid &grid = *level.grid;
+    const size_t columns = size_t(grid.table->columns());
+    if (grid.fitsByCount)
+        return level.cellDocuments.size() == columns;
+    if (level.cellDocuments.size() != columns || level.cellDefinitions.size() != columns
+        || grid.columnBoundaries.size() != columns)
+        return false;
+    for (size_t i = 0; i < columns; ++i) {
+        const CellDefinition &definition = level.cellDefinitions[i];
+        if (definition.horizontalMerge || definition.verticalMerge
+            || definition.boundary != grid.columnBoundaries[i])
+            return false;
+    }
+    return true;
+}
+
+// Finishes the level's table as its end would, and gives the level a new
+// grid: the row being ended becomes the first row of a table of its own,
+// which follows the finished one.
+void VLMRtfTableStack::startNewTable(TableLevel &level, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page)
+{
+    flushPendingRows(level, writer);
+    setColumnWidths(*level.grid, page, writer);
+    const int depth = level.grid->depth;
+    level.grid.reset(new TableGrid);
+    level.grid->depth = depth;
+    level.grid->fitsByCount = true;
+    if (warnings && !fittingStopReported) {
+        fittingStopReported = true;
+        warnings(VLMRtfDiagnostics::LimitReached,
+                 QStringLiteral("too many cells were made to fit rows to their tables' columns; rows that do not fit start new tables"));
+    }
 }
 
 // Fits a row's cell boundaries to the table's columns: a boundary inside a
@@ -561,11 +628,8 @@ void VLMRtfTableStack::fillRow(TableGrid &grid, int row, const std::vector<CellD
             }
         } else if (definition.horizontalMerge) {
             continues = true;
-            if (column > 0) {
-                const QTextTableCell left = table->cellAt(row, column - 1);
-                if (left.isValid())
-                    mergeTableCells(grid, left.row(), left.column(), left.rowSpan(), column - left.column() + 1);
-            }
+            if (column > 0)
+                mergeIntoLeftCell(grid, row, column, continuationRunEnd(definitions, i, documents.size()));
         }
         const QTextDocument *content = document.document.get();
         if (continues && !hasContent(content) && document.joined.empty())
@@ -600,6 +664,26 @@ void VLMRtfTableStack::countNestedCopies(const TableGrid &grid, const QTextDocum
     for (const std::unique_ptr<QTextDocument> &document : joined)
         blocks += ownBlocks(document.get());
     nestedCopyWork += blocks * (qint64(grid.depth) * (grid.depth - 1) / 2);
+}
+
+// Merges a cell that continues the one to its left into it, and with it the
+// continuations that follow in the row: every merge moves the table's list
+// of cells, so a wide cell is merged once, not once for each column it
+// covers. A left cell that spans rows down to this one is widened a column
+// at a time, as the checks at its edges need.
+void VLMRtfTableStack::mergeIntoLeftCell(TableGrid &grid, int row, int column, int lastColumn)
+{
+    QTextTable *table = grid.table;
+    const QTextTableCell left = table->cellAt(row, column - 1);
+    if (!left.isValid() || table->cellAt(row, column) == left)
+        return;
+    const int leftRow = left.row();
+    const int leftColumn = left.column();
+    const int rowSpan = left.rowSpan();
+    if (lastColumn > column && leftRow == row && rowSpan == 1
+        && mergeTableCells(grid, row, leftColumn, 1, lastColumn - leftColumn + 1))
+        return;
+    mergeTableCells(grid, leftRow, leftColumn, rowSpan, column - leftColumn + 1);
 }
 
 bool VLMRtfTableStack::mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns)

@@ -56,6 +56,7 @@ struct TableGrid
     std::vector<int> columnBoundaries;    // right edge of each column, twips
     bool cellsSpanRows = false;           // a merge has made a cell taller than one row
     int depth = 1;                        // 1 for a table outside every table
+    bool fitsByCount = false;             // started past the fitting bound: rows match by cell count
 };
 
 // A row that has been fitted to the columns and waits to be appended with
@@ -93,6 +94,7 @@ public:
     VLMRtfWarnings warnings;
     bool depthLimitReported = false;
     bool nestingStopReported = false;
+    bool fittingStopReported = false;
 
     // What the table words may read and change beside the stack.
     struct Context
@@ -122,6 +124,7 @@ public:
     qint64 tableColumnWork = 0;   // rows times grid places of the column changes in this read
     qint64 tableMergeWork = 0;    // rows and columns along merged edges in this read
     qint64 nestedCopyWork = 0;    // copies of nested cells' blocks still to come, in this read
+    qint64 tableFittedCells = 0;  // cells made to fit rows to their tables' columns in this read
 
 private:
     int handleFormatKeyword(const VLMRtfWord &word, Context &context);
@@ -133,12 +136,15 @@ private:
     void endCell(Context &context);
     void endRow(Context &context);
     void resetRowState(TableLevel &level);
+    static bool rowMatchesColumns(const TableLevel &level);
+    void startNewTable(TableLevel &level, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page);
     void fitRowToColumns(TableLevel &level, PendingRow &row, VLMRtfDocumentWriter &writer);
     static void padRow(const TableGrid &grid, PendingRow &row);
     bool addColumn(TableLevel &level, int column, ColumnChange change, VLMRtfDocumentWriter &writer);
     void fillRow(TableGrid &grid, int row, const std::vector<CellDefinition> &definitions,
                  const std::vector<CellDocument> &documents, VLMRtfDocumentWriter &writer);
     bool mergeTableCells(TableGrid &grid, int row, int column, int rows, int columns);
+    void mergeIntoLeftCell(TableGrid &grid, int row, int column, int lastColumn);
     static void keepUnfinishedRow(const TableLevel &level, VLMRtfDocumentWriter &writer);
     void flushPendingRows(TableLevel &level, VLMRtfDocumentWriter &writer);
     void flushAllPendingRows(VLMRtfDocumentWriter &writer);

@@ -90,6 +90,8 @@ private slots:
     void mixedMergesKeepEveryCell_data();
     void mixedMergesKeepEveryCell();
     void mergingIsBounded();
+    void fittingRowsIsBounded_data();
+    void fittingRowsIsBounded();
     void cellDocumentsAreWrittenInOneEditBlock_data();
     void cellDocumentsAreWrittenInOneEditBlock();
 };
@@ -651,6 +653,73 @@ void TestTableStack::mergingIsBounded()
     QCOMPARE(last.row(), rows - 1);
     QCOMPARE(last.rowSpan(), 1);
     QCOMPARE(cellText(table->cellAt(rows - 1, 1)), QStringLiteral("r%1").arg(rows - 1));
+}
+
+// Rows with fewer cells than their table's columns get the rest made for
+// them. Past the bound on such cells, a row that does not fit its table
+// starts a new one, whose later rows match it by their number of cells;
+// every row and every word stays, in order.
+void TestTableStack::fittingRowsIsBounded_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("lastColumns");  // of the last table
+
+    QTest::newRow("drifting boundaries below the bound") << "drift" << 1000 << 1 << 64;
+    QTest::newRow("drifting boundaries past the bound") << "drift" << 6000 << 2 << 2;
+    QTest::newRow("one-cell rows under a wide row, below the bound") << "narrow" << 4000 << 1 << 64;
+    QTest::newRow("one-cell rows under a wide row, past the bound") << "narrow" << 5000 << 2 << 1;
+}
+
+void TestTableStack::fittingRowsIsBounded()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, rows);
+    QFETCH(int, tables);
+    QFETCH(int, lastColumns);
+
+    QStringList words;
+    QByteArray body;
+    if (shape == QLatin1String("narrow")) {
+        QList<int> boundaries;
+        QStringList cells;
+        for (int i = 1; i <= 64; ++i) {
+            boundaries.append(i * 100);
+            cells.append(QStringLiteral("w%1").arg(i));
+        }
+        body += row(boundaries, cells);
+        words += cells;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const QString first = QStringLiteral("a%1x").arg(i);
+        if (shape == QLatin1String("drift")) {
+            const QString second = QStringLiteral("b%1x").arg(i);
+            body += row({1000 + 7 * i, 90000}, {first, second});
+            words << first << second;
+        } else {
+            body += row({100}, {first});
+            words << first;
+        }
+    }
+    const RtfResult result = readRtf(rtf(body + "\\pard after\\par"));
+    QVERIFY(result.ok);
+
+    const QList<QTextTable *> found = tablesIn(result.document.get());
+    QCOMPARE(found.size(), tables);
+    QCOMPARE(found.first()->columns(), 64);
+    QCOMPARE(found.last()->columns(), lastColumns);
+    int tableRows = 0;
+    for (const QTextTable *table : found)
+        tableRows += table->rows();
+    QCOMPARE(tableRows, rows + (shape == QLatin1String("narrow") ? 1 : 0));
+    const QString text = result.text();
+    int at = 0;
+    for (const QString &word : qAsConst(words)) {
+        at = text.indexOf(word, at);
+        QVERIFY2(at >= 0, qPrintable(word));
+    }
+    QVERIFY(text.indexOf(QLatin1String("after"), at) > at);
 }
 
 // A document in an edit block reports its changes once, when the block
