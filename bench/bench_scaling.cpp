@@ -422,7 +422,7 @@ struct Construct
     const char *note;  // printed beside the result; null for none
 };
 
-const char *const qtListNote = "known: inside Qt 5 every block added to a QTextList visits all its blocks";
+const char *const qtListNote = "known: inside Qt 5 every block added to a QTextList visits all its blocks, up to the reader's bound on that work";
 
 const Construct constructs[] = {
     {"table rows", 1000, tableRows, nullptr},

@@ -292,10 +292,24 @@ void VLMRtfDocumentWriter::insertCellContent(const QTextDocument *content)
     VLMPictures::copyImageResources(*content, *cursor->document());
 }
 
+namespace {
+
+// Qt revisits every block of a list whenever a block joins it, so one list
+// of n items costs n * n / 2 visits. Past this many in a read (a list of
+// about 5800 items, a second or two), a list that holds the given number of
+// items continues in a new list of the same format: later items are
+// numbered from the start again, but a document of one very long list reads
+// in time proportional to its length.
+constexpr qint64 maxListJoinWork = qint64(1) << 24;
+constexpr int maxItemsPerListPastJoinWork = 256;
+
+} // namespace
+
 void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(int number)> &formatFor)
 {
     applyPendingBlock();
     QHash<int, QTextList *> listsByOverride;  // not owned: the document owns its lists
+    qint64 joinWork = 0;                      // blocks Qt has revisited so far
     for (QTextBlock block = mainDocument->firstBlock(); block.isValid(); block = block.next()) {
         const QTextBlockFormat blockFormat = block.blockFormat();
         if (!blockFormat.hasProperty(VLMTextFormat::ListOverrideNumber))
@@ -304,13 +318,21 @@ void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(
         const int level = blockFormat.intProperty(VLMTextFormat::ListLevelNumber);
 
         QTextList *list = listsByOverride.value(number);
+        if (list && joinWork > maxListJoinWork && list->count() >= maxItemsPerListPastJoinWork)
+            list = nullptr;
         if (list) {
-            list->add(block);
+            joinWork += list->count();
+            // One change adds the block to its list and records its level:
+            // Qt revisits every block of a list whenever one of them changes.
+            QTextBlockFormat itemFormat = blockFormat;
+            itemFormat.setObjectIndex(list->objectIndex());
+            itemFormat.setProperty(VLMTextEngine::ListItemLevel, level);
+            QTextCursor(block).setBlockFormat(itemFormat);
         } else {
             list = QTextCursor(block).createList(separated(formatFor(number)));
             listsByOverride.insert(number, list);
+            VLMTextEngine::setListLevel(list, block, level);
         }
-        VLMTextEngine::setListLevel(list, block, level);
     }
 }
 

@@ -77,6 +77,8 @@ private slots:
     void levelTableChoice_data();
     void levelTableChoice();
     void overridesOfOneList();
+    void longListsAreBounded_data();
+    void longListsAreBounded();
     void levelIndents_data();
     void levelIndents();
     void paragraphIndents_data();
@@ -376,6 +378,52 @@ void TestLists::overridesOfOneList()
     QCOMPARE(first->format(), second->format());
     QCOMPARE(levelsOf(second).size(), 1);
     QCOMPARE(levelsOf(second).first().format, QStringLiteral("%0."));
+}
+
+// Qt makes one list of n items cost n * n / 2: past a bound on that work a
+// list continues in new lists of the same format, a few hundred items each.
+// Every item stays a list item, in order.
+void TestLists::longListsAreBounded_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("split");
+
+    QTest::newRow("below the bound") << 5000 << false;
+    QTest::newRow("past the bound") << 7000 << true;
+}
+
+void TestLists::longListsAreBounded()
+{
+    QFETCH(int, count);
+    QFETCH(bool, split);
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += "\\pard\\ls1 item" + QByteArray::number(i) + "x\\par\n";
+    const RtfResult result = readRtf(listDocument("{\\listlevel{\\leveltext\\'02\\'00.;}}", body + "\\pard"));
+    QVERIFY(result.ok);
+
+    const QTextList *first = result.block(0).textList();
+    QVERIFY(first);
+    QVector<const QTextList *> lists;
+    for (int i = 0; i < count; ++i) {
+        const QTextBlock block = result.block(i);
+        QCOMPARE(block.text(), QStringLiteral("item%1x").arg(i));
+        const QTextList *list = block.textList();
+        QVERIFY(list);
+        if (lists.isEmpty() || lists.last() != list) {
+            QVERIFY2(!lists.contains(list), "a list's items are contiguous");
+            lists.append(list);
+            QCOMPARE(list->format(), first->format());
+        }
+    }
+    QCOMPARE(lists.size() > 1, split);
+    if (split) {
+        QVERIFY(first->count() > 5000);
+        for (int i = 1; i < lists.size(); ++i)
+            QVERIFY(lists[i]->count() <= 256);
+    } else {
+        QCOMPARE(first->count(), count);
+    }
 }
 
 void TestLists::levelIndents_data()
