@@ -444,7 +444,7 @@ const Construct constructs[] = {
     {"list levels", 500, listLevels, nullptr},
     {"list overrides", 500, listOverrides, nullptr},
     {"level text groups", 10000, levelTextGroups, nullptr},
-    {"one long list", 1000, oneLongList, qtListNote},
+    {"one long list", 4000, oneLongList, qtListNote},
     {"paragraph values", 2000, paragraphValues, nullptr},
     {"character values", 4000, characterValues, nullptr},
     {"tab stops", 1000, tabStops, nullptr},
