@@ -316,12 +316,19 @@ void VLMRtfDocumentWriter::putBlocksInLists(const std::function<QTextListFormat(
 
         QTextList *list = listsByOverride.value(number);
         if (list) {
-            list->add(block);
+            // Joining the list and taking the level in one change of the
+            // block's format, as QTextList::add and then setListLevel would
+            // leave it, without the second lookup of the block and the
+            // format in between.
+            QTextBlockFormat member = blockFormat;
+            member.setObjectIndex(list->objectIndex());
+            member.setProperty(VLMTextEngine::ListItemLevel, level);
+            QTextCursor(block).setBlockFormat(member);
         } else {
             list = QTextCursor(block).createList(separated(formatFor(number)));
             listsByOverride.insert(number, list);
+            VLMTextEngine::setListLevel(list, block, level);
         }
-        VLMTextEngine::setListLevel(list, block, level);
     }
 }
 
