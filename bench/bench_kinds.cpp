@@ -17,6 +17,8 @@
 //   --rounds N  reads and floors per kind and size, side by side (default 5);
 //               the medians count
 //   --sizes     sizes in MB of the generated documents (default 4,8)
+//   --write DIR writes each generated document to DIR/KIND-MB.rtf, for the
+//               document dumper to compare what two builds read from them
 //   KIND        text, tables, lists or mixed (default all)
 #include "rtf/textrtfreader.h"
 #include "tokenfloor.h"
@@ -25,7 +27,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -464,9 +468,14 @@ struct KindFigures
     double floorSeconds;
 };
 
-KindFigures measure(const Kind &kind, int megabytes, int rounds)
+KindFigures measure(const Kind &kind, int megabytes, int rounds, const QString &writeDir)
 {
     const QByteArray rtf = kind.generate(megabytes * 1024 * 1024);
+    if (!writeDir.isEmpty()) {
+        QFile file(QStringLiteral("%1/%2-%3.rtf").arg(writeDir, QLatin1String(kind.name)).arg(megabytes));
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+    }
     const double mb = rtf.size() / (1024.0 * 1024.0);
     std::vector<double> reads;
     std::vector<double> floors;
@@ -526,6 +535,7 @@ int main(int argc, char *argv[])
     int rounds = 5;
     std::vector<int> sizes{4, 8};
     std::vector<QByteArray> wanted;
+    QString writeDir;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--rounds" && i + 1 < argc) {
@@ -534,6 +544,9 @@ int main(int argc, char *argv[])
             sizes.clear();
             for (const QByteArray &size : QByteArray(argv[++i]).split(','))
                 sizes.push_back(qMax(1, size.toInt()));
+        } else if (argument == "--write" && i + 1 < argc) {
+            writeDir = QString::fromLocal8Bit(argv[++i]);
+            QDir().mkpath(writeDir);
         } else {
             wanted.push_back(argument);
         }
@@ -543,7 +556,7 @@ int main(int argc, char *argv[])
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), QByteArray(kind.name)) == wanted.end())
             continue;
         for (const int size : sizes)
-            measure(kind, size, rounds);
+            measure(kind, size, rounds, writeDir);
     }
     return 0;
 }

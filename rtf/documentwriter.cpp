@@ -29,6 +29,7 @@ VLMRtfDocumentWriter::~VLMRtfDocumentWriter()
 void VLMRtfDocumentWriter::begin(QTextDocument *document)
 {
     mainDocument = document;
+    formattedCursor = nullptr;
     separator.clear();
     mainCursor.reset(new QTextCursor(document));
     setCursor(mainCursor.get());
@@ -62,6 +63,7 @@ void VLMRtfDocumentWriter::setCursor(QTextCursor *current)
         applyPendingBlock();
     cursor = current;
     textEndCursor = nullptr;
+    formattedCursor = nullptr;
 }
 
 // Looking the block up is the dearest part of asking whether it is empty;
@@ -79,6 +81,8 @@ bool VLMRtfDocumentWriter::blockHoldsText()
 
 void VLMRtfDocumentWriter::applyPendingBlock()
 {
+    if (blockInsertionPending || emptyBlockFormatsPending)
+        formattedCursor = nullptr;
     if (blockInsertionPending) {
         blockInsertionPending = false;
         if (emptyBlockFormatsPending) {
@@ -102,15 +106,22 @@ void VLMRtfDocumentWriter::formatEmptyBlock(const QTextCharFormat &charFormat, c
 {
     if (emptyBlockFormatsPending)
         applyPendingBlock();
+    if (!blockInsertionPending && cursor == formattedCursor && cursor->position() == formattedPosition
+        && charFormat == formattedCharFormat && blockFormat == formattedBlockFormat)
+        return;
     if (blockHoldsText())
         return;
     if (blockInsertionPending) {
         blockInsertionPending = false;
         cursor->insertBlock(separated(blockFormat), separated(charFormat));
-        return;
+    } else {
+        cursor->setBlockCharFormat(separated(charFormat));
+        cursor->setBlockFormat(separated(blockFormat));
     }
-    cursor->setBlockCharFormat(separated(charFormat));
-    cursor->setBlockFormat(separated(blockFormat));
+    formattedCursor = cursor;
+    formattedPosition = cursor->position();
+    formattedCharFormat = charFormat;
+    formattedBlockFormat = blockFormat;
 }
 
 void VLMRtfDocumentWriter::noteEmptyBlockFormats(const QTextCharFormat &charFormat,

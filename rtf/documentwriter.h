@@ -143,6 +143,15 @@ private:
     // its block is known not to be empty.
     const QTextCursor *textEndCursor = nullptr;
     int textEndPosition = -1;
+    // The empty block formatted last and the formats it was given: a
+    // paragraph's first text formats its block, and the step that settles
+    // the table depth formats it again with the same formats when no table
+    // closed. While the same cursor stands at the same place nothing has
+    // been added, so the block is still that empty block with those formats.
+    const QTextCursor *formattedCursor = nullptr;
+    int formattedPosition = -1;
+    QTextCharFormat formattedCharFormat;
+    QTextBlockFormat formattedBlockFormat;
 };
 
 #endif

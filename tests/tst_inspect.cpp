@@ -3,6 +3,7 @@
 #include "rtftest.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QImage>
 #include <QJsonArray>
@@ -14,7 +15,13 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #ifdef RTFINSPECT_TEST_PDF
 #include <poppler-qt5.h>
@@ -64,6 +71,96 @@ QStringList words(const QString &text)
     return text.split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts);
 }
 
+// A PDF of one page of 72 x 72 points, its left half in the colour given
+// ("r g b" from 0 to 1), with a correct cross-reference table.
+QByteArray halfPagePdf(const QByteArray &colour)
+{
+    const QByteArray content = colour + " rg 0 0 36 72 re f";
+    const QVector<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QVector<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+QByteArray pdfPicture(const QByteArray &pdf)
+{
+    return "{\\*\\quorvelinpdf\r\n" + pdf.toHex() + "}";
+}
+
+// A pseudo-terminal whose far end can stand in for a child's stderr, read
+// from our end. The terminal is raw, so what the child writes arrives as it
+// wrote it (no line feed turned into a carriage return and a line feed).
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        const char *name = ptsname(master);
+        if (!name)
+            return;
+        slavePath = QString::fromLocal8Bit(name);
+        // Held open until the end so that reading never meets a hung-up
+        // terminal while the child's output is still buffered.
+        slave = ::open(name, O_RDWR | O_NOCTTY);
+        termios settings;
+        if (slave < 0 || tcgetattr(slave, &settings) != 0)
+            return;
+        cfmakeraw(&settings);
+        if (tcsetattr(slave, TCSANOW, &settings) != 0)
+            return;
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        ready = isatty(slave) == 1;
+    }
+    ~PseudoTerminal()
+    {
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool isReady() const { return ready; }
+    QString path() const { return slavePath; }
+    // Everything written to the terminal so far.
+    QByteArray drain()
+    {
+        QByteArray bytes;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, chunk, sizeof chunk);
+            if (n > 0)
+                bytes.append(chunk, int(n));
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                return bytes;
+        }
+    }
+
+private:
+    int master = -1;
+    int slave = -1;
+    QString slavePath;
+    bool ready = false;
+};
+
 } // namespace
 
 class TestInspect : public QObject
@@ -87,6 +184,11 @@ private slots:
     void png();
     void modelJson();
     void extract();
+    void extractPdf();
+    void stats_data();
+    void stats();
+    void progress_data();
+    void progress();
     void corpusBatch();
 
 private:
@@ -533,6 +635,262 @@ void TestInspect::extract()
     QFile mathML(out.filePath(QStringLiteral("mathml-1.mml")));
     QVERIFY(mathML.open(QIODevice::ReadOnly));
     QCOMPARE(mathML.readAll(), QByteArray("<math><mi>x</mi></math>"));
+}
+
+// Embedded PDFs: their bytes as the input held them, each once, beside the
+// picture of their first page that the reader rendered.
+void TestInspect::extractPdf()
+{
+#ifdef RTFINSPECT_TEST_PDF
+    const QByteArray red = halfPagePdf("1 0 0");
+    const QByteArray blue = halfPagePdf("0 0 1");
+    const QByteArray rtf = "{\\rtf1 a" + pdfPicture(red) + " b" + pdfPicture(blue) + " c" + pdfPicture(red) + "}";
+    const QString target = dir.filePath(QStringLiteral("extracted-pdf"));
+    const Run result = run({QStringLiteral("--format=json"), QStringLiteral("--extract=") + target, QStringLiteral("-")}, rtf);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QByteArray());
+    const QStringList expected{QStringLiteral("image-1.png"), QStringLiteral("image-2.png"), QStringLiteral("pdf-1.pdf"),
+                               QStringLiteral("pdf-2.pdf")};
+    const QDir out(target);
+    QCOMPARE(out.entryList(QDir::Files, QDir::Name), expected);
+    // The report lists the same files.
+    const QJsonArray reports = QJsonDocument::fromJson(result.out).array();
+    QCOMPARE(reports.size(), 1);
+    QStringList written;
+    for (const QJsonValue &path : reports.at(0).toObject().value(QStringLiteral("written")).toArray()) {
+        QCOMPARE(QFileInfo(path.toString()).absolutePath(), out.absolutePath());
+        written << QFileInfo(path.toString()).fileName();
+    }
+    written.sort();
+    QCOMPARE(written, expected);
+
+    const struct
+    {
+        QByteArray pdf;
+        QColor colour;
+    } pictures[] = {{red, QColor(Qt::red)}, {blue, QColor(Qt::blue)}};
+    for (int i = 0; i < 2; ++i) {
+        const QString number = QString::number(i + 1);
+        QFile file(out.filePath(QStringLiteral("pdf-%1.pdf").arg(number)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes, pictures[i].pdf);
+        // 72 points rendered at 144 dpi; the left half coloured, the right
+        // half the white paper.
+        QImageReader reader(out.filePath(QStringLiteral("image-%1.png").arg(number)));
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage page = reader.read();
+        QVERIFY2(!page.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(page.size(), QSize(144, 144));
+        for (const QPoint &at : {QPoint(2, 2), QPoint(60, 72), QPoint(10, 140)})
+            QCOMPARE(page.pixelColor(at).rgb(), pictures[i].colour.rgb());
+        for (const QPoint &at : {QPoint(80, 2), QPoint(120, 72), QPoint(141, 141)})
+            QCOMPARE(page.pixelColor(at).rgb(), QColor(Qt::white).rgb());
+    }
+#else
+    QSKIP("built without the PDF library");
+#endif
+}
+
+// Read time and peak memory per file with --stats, in each report format
+// that carries them: numbers in sane ranges, for every file read. Without
+// --stats the text report has no such line and JSON no memory, while JSON
+// always gives the read time.
+void TestInspect::stats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("stats");
+    for (const char *format : {"text", "json", "jsonl"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, stats").arg(QLatin1String(format)))) << QString::fromLatin1(format) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, no stats").arg(QLatin1String(format)))) << QString::fromLatin1(format) << false;
+    }
+}
+
+void TestInspect::stats()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, stats);
+    constexpr double MaxPeakKb = 64.0 * 1024 * 1024;  // 64 GB
+    constexpr double MaxReadMs = 300000;
+    const QStringList files{dir.filePath(QStringLiteral("rich.rtf")), dir.filePath(QStringLiteral("bad.rtf"))};
+    QStringList arguments{QStringLiteral("--format=") + format, QStringLiteral("--jobs=2")};
+    if (stats)
+        arguments << QStringLiteral("--stats");
+    const Run result = run(arguments + files);
+    QCOMPARE(result.status, 5);
+    QCOMPARE(result.err, QByteArray());
+
+    struct Figures
+    {
+        QString file;
+        double bytes = -1;
+        double readMs = -1;
+        double peakKb = -1;
+        bool hasPeak = false;
+    };
+    QVector<Figures> figures;
+    if (format == QLatin1String("text")) {
+        const QRegularExpression line(QStringLiteral("^(.+): stats: read ([0-9]+\\.[0-9]{2}) ms, ([0-9]+) bytes, "
+                                                     "peak memory ([0-9]+) kB$"));
+        for (const QString &text : QString::fromUtf8(result.out).split(QLatin1Char('\n'))) {
+            if (!text.contains(QLatin1String(": stats: ")))
+                continue;
+            const QRegularExpressionMatch match = line.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            figures << Figures{match.captured(1), match.captured(3).toDouble(), match.captured(2).toDouble(),
+                               match.captured(4).toDouble(), true};
+        }
+        if (!stats)
+            QCOMPARE(figures.size(), 0);
+    } else {
+        QJsonArray reports;
+        if (format == QLatin1String("json")) {
+            reports = QJsonDocument::fromJson(result.out).array();
+        } else {
+            for (const QByteArray &object : result.out.trimmed().split('\n'))
+                reports << QJsonDocument::fromJson(object).object();
+        }
+        for (const QJsonValue &value : qAsConst(reports)) {
+            const QJsonObject report = value.toObject();
+            QVERIFY(report.value(QStringLiteral("readMs")).isDouble());
+            QCOMPARE(report.contains(QStringLiteral("peakRssKb")), stats);
+            figures << Figures{report.value(QStringLiteral("file")).toString(), report.value(QStringLiteral("bytes")).toDouble(),
+                               report.value(QStringLiteral("readMs")).toDouble(),
+                               report.value(QStringLiteral("peakRssKb")).toDouble(-1), stats};
+        }
+    }
+    if (format == QLatin1String("text") && !stats)
+        return;
+    QCOMPARE(figures.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const Figures &f = figures.at(i);
+        QCOMPARE(f.file, files.at(i));
+        QCOMPARE(f.bytes, double(QFileInfo(files.at(i)).size()));
+        QVERIFY2(f.readMs >= 0 && f.readMs < MaxReadMs, qPrintable(QString::number(f.readMs)));
+        if (f.hasPeak) {
+            // A process with Qt's GUI library loaded holds well over a megabyte.
+            QVERIFY2(f.peakKb > 1024 && f.peakKb < MaxPeakKb, qPrintable(QString::number(f.peakKb)));
+        }
+    }
+}
+
+// The progress bar is drawn on stderr only when that is a terminal and
+// there is more than one file; it is erased before anything else is
+// written, and the summary and the reports are the same as without it.
+void TestInspect::progress_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("text to a pipe") << "text" << 3 << false;
+    QTest::newRow("json to a pipe") << "json" << 3 << false;
+    QTest::newRow("text to a terminal") << "text" << 3 << true;
+    QTest::newRow("json to a terminal") << "json" << 3 << true;
+    QTest::newRow("one file to a terminal") << "text" << 1 << true;
+}
+
+void TestInspect::progress()
+{
+    QFETCH(QString, format);
+    QFETCH(int, files);
+    QFETCH(bool, terminal);
+    const QStringList inputs = QStringList{dir.filePath(QStringLiteral("good.rtf")), dir.filePath(QStringLiteral("bad.rtf")),
+                                           dir.filePath(QStringLiteral("words.rtf"))}
+                                   .mid(0, files);
+    const QStringList arguments = QStringList{QStringLiteral("--format=") + format, QStringLiteral("--jobs=2")} + inputs;
+    Run result;
+    if (!terminal) {
+        result = run(arguments);
+    } else {
+        PseudoTerminal pty;
+        if (!pty.isReady())
+            QSKIP("no pseudo-terminal can be had here");
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(pty.path());
+        process.start(QStringLiteral(RTFINSPECT_PATH), arguments);
+        QVERIFY(process.waitForStarted(30000));
+        process.closeWriteChannel();
+        // Read the terminal as the tool writes, so that it never waits on a
+        // full terminal buffer.
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 300000) {
+            process.waitForFinished(50);
+            result.err += pty.drain();
+        }
+        QCOMPARE(process.state(), QProcess::NotRunning);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        result.err += pty.drain();
+        result.status = process.exitCode();
+        result.out = process.readAllStandardOutput();
+    }
+    QCOMPARE(result.status, files > 1 ? 5 : 0);
+
+    // Take the bar's drawings and erasures off the front of stderr.
+    const QRegularExpression bar(QStringLiteral("^\\r\\[(#*)(-*)\\] ([0-9]+)/([0-9]+)"));
+    const QString erase = QStringLiteral("\r\033[K");
+    QString err = QString::fromUtf8(result.err);
+    QVector<int> counts;
+    bool erasedLast = false;
+    for (;;) {
+        if (err.startsWith(erase)) {
+            err.remove(0, erase.size());
+            erasedLast = true;
+            continue;
+        }
+        const QRegularExpressionMatch match = bar.match(err);
+        if (!match.hasMatch())
+            break;
+        const int done = match.captured(3).toInt();
+        QCOMPARE(match.captured(4).toInt(), files);
+        QCOMPARE(match.capturedLength(1) + match.capturedLength(2), 30);
+        QCOMPARE(match.capturedLength(1), done * 30 / files);
+        counts << done;
+        err.remove(0, match.capturedLength(0));
+        erasedLast = false;
+    }
+    const bool barShown = terminal && files > 1;
+    if (barShown) {
+        QVERIFY(!counts.isEmpty());
+        QVERIFY(std::is_sorted(counts.cbegin(), counts.cend()));
+        QVERIFY(counts.first() >= 1);
+        QCOMPARE(counts.last(), files);
+        QVERIFY(erasedLast);
+    } else {
+        QCOMPARE(counts, QVector<int>());
+    }
+
+    // The summary: after the text report, or for JSON alone on a terminal's
+    // stderr, where it cannot spoil the JSON on stdout.
+    const QString summary = QStringLiteral("files: 3, accepted: 2, rejected: 1, with warnings: 2\n");
+    const QRegularExpression summaryLines(QStringLiteral("^files: [^\n]+\nslowest: [^\n]+ \\([0-9.]+ ms\\)\n"
+                                                         "read: [0-9.]+ MB in [0-9.]+ s, [0-9.]+ MB/s\n$"));
+    const QString out = QString::fromUtf8(result.out);
+    if (format == QLatin1String("text")) {
+        QCOMPARE(err, QString());
+        if (files > 1) {
+            const QString tail = out.mid(out.indexOf(QLatin1String("files: ")));
+            QVERIFY2(tail.startsWith(summary), qPrintable(out));
+            QVERIFY2(summaryLines.match(tail).hasMatch(), qPrintable(tail));
+        } else {
+            QVERIFY(!out.contains(QLatin1String("files: ")));
+        }
+    } else {
+        QJsonParseError error;
+        const QJsonDocument reports = QJsonDocument::fromJson(result.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(reports.array().size(), files);
+        if (barShown) {
+            QVERIFY2(err.startsWith(summary), qPrintable(err));
+            QVERIFY2(summaryLines.match(err).hasMatch(), qPrintable(err));
+        } else {
+            QCOMPARE(err, QString());
+        }
+    }
 }
 
 // The whole corpus in one process on two threads: the summary agrees with

@@ -34,7 +34,10 @@ void VLMCharFormatCache::restart()
     results.clear();
     lastIndex = -1;
     pendingWord.reset();
+    if (hitsSinceRestart >= MinHitsPerFill)
+        restarts = 0;
     ++restarts;
+    hitsSinceRestart = 0;
 }
 
 // Comparing formats compares their hashes first, and a format keeps its hash
@@ -69,7 +72,9 @@ bool VLMCharFormatCache::share(QTextCharFormat &format)
     if (restarts > MaxRestarts)
         return false;
     int index = indexOf(format);
-    if (index < 0)
+    if (index >= 0)
+        ++hitsSinceRestart;
+    else
         index = add(format);
     if (index < 0)
         return false;

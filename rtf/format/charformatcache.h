@@ -21,9 +21,14 @@ class VLMCharFormatCache
 {
 public:
     // The formats kept at once; a full cache starts afresh, and one that
-    // keeps filling (every word giving a new format) stops caching.
+    // keeps filling without being used (every word giving a new format)
+    // stops caching. A fill during which the kept formats were found at
+    // least MinHitsPerFill times paid for itself and is not counted: text
+    // with a link or a note in every paragraph brings a new format each
+    // time and still repeats the others all through.
     static constexpr int Capacity = 128;
     static constexpr int MaxRestarts = 16;
+    static constexpr int MinHitsPerFill = 4 * Capacity;
 
     // Forgets everything, for a new read.
     void clear();
@@ -55,7 +60,8 @@ private:
     // The word replay() could not answer, with the format it was applied
     // to; dropped by a restart, which renumbers the formats
     std::optional<quint64> pendingWord;
-    int restarts = 0;
+    int restarts = 0;  // fills in a row that did not pay for themselves
+    int hitsSinceRestart = 0;
     QVector<QColor> contextColours;
     QTextCharFormat contextDefaults;
 };

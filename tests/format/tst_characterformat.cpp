@@ -10,6 +10,7 @@
 
 #include <climits>
 
+#include "rtf/format/charformatcache.h"
 #include "rtf/format/fontcatalogue.h"
 #include "rtf/format/fontresolver.h"
 
@@ -124,6 +125,8 @@ private slots:
     void repeatedWordsFollowTheirContext_data();
     void repeatedWordsFollowTheirContext();
     void manyDistinctFormatsKeepTheirValues();
+    void formatCacheStopsOnlyWhenUnused_data();
+    void formatCacheStopsOnlyWhenUnused();
 };
 
 void TestCharacterFormat::property_data()
@@ -576,6 +579,49 @@ void TestCharacterFormat::manyDistinctFormatsKeepTheirValues()
         ++checked;
     }
     QCOMPARE(checked, 3 * runs - 2);
+}
+
+// The kept formats start afresh when they fill up, and the cache stops only
+// after fills that did not pay: every format new stops it after MaxRestarts
+// fills and not one format before, a new format now and then among formats
+// met again and again never stops it.
+void TestCharacterFormat::formatCacheStopsOnlyWhenUnused_data()
+{
+    QTest::addColumn<int>("newFormats");
+    QTest::addColumn<int>("repeatsAfterEach");
+    QTest::addColumn<bool>("sharing");
+    constexpr int capacity = VLMCharFormatCache::Capacity;
+    constexpr int lastSharing = capacity * (VLMCharFormatCache::MaxRestarts + 1);
+    QTest::newRow("every format new, up to the limit") << lastSharing << 0 << true;
+    QTest::newRow("every format new, one past the limit") << lastSharing + 1 << 0 << false;
+    QTest::newRow("few repeats between new formats") << 40 * capacity << 2 << false;
+    QTest::newRow("many repeats between new formats") << 40 * capacity << 10 << true;
+}
+
+void TestCharacterFormat::formatCacheStopsOnlyWhenUnused()
+{
+    QFETCH(int, newFormats);
+    QFETCH(int, repeatsAfterEach);
+    QFETCH(bool, sharing);
+
+    QVector<QTextCharFormat> repeated(4);
+    for (int i = 0; i < repeated.size(); ++i)
+        repeated[i].setFontWeight(10 + i);
+    VLMCharFormatCache cache;
+    cache.clear();
+    bool shared = true;
+    for (int n = 0; n < newFormats; ++n) {
+        QTextCharFormat fresh;
+        fresh.setFontPointSize(1 + n);
+        shared = cache.share(fresh);
+        QCOMPARE(fresh.fontPointSize(), double(1 + n));
+        for (int r = 0; r < repeatsAfterEach; ++r) {
+            QTextCharFormat again = repeated.at((n + r) % repeated.size());
+            cache.share(again);
+            QCOMPARE(again, repeated.at((n + r) % repeated.size()));
+        }
+    }
+    QCOMPARE(shared, sharing);
 }
 
 VLM_RTF_TEST_MAIN(TestCharacterFormat)
