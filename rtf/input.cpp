@@ -64,7 +64,7 @@ void VLMRtfInput::countLineFeeds(const char *data, qint64 length, qint64 base, i
 // the line feeds among them and the latest chunk itself.
 void VLMRtfInput::dropFront(int count)
 {
-    count = std::min(count, buffer.size());
+    count = std::min(count, int(buffer.size()));
     if (count <= 0)
         return;
     const char *data = buffer.constData();

@@ -10,6 +10,14 @@ int QMetaTypeId<VLMTextListLevel>::qt_metatype_id()
     static QBasicAtomicInt registeredId = Q_BASIC_ATOMIC_INITIALIZER(0);
     if (const int id = registeredId.loadAcquire())
         return id;
+#if QT_VERSION_MAJOR >= 6
+    // Qt 6 names a type after its class and compares it with its own
+    // operator==; the engine's name is registered as another name of it.
+    const QMetaType type = QMetaType::fromType<VLMTextListLevel>();
+    QMetaType::registerNormalizedTypedef("QTextListFormat::Level", type);
+    const int id = type.id();
+    registeredId.storeRelease(id);
+#else
     // A non-null dummy registers the name as the type's own, not as an alias.
     const int id = qRegisterMetaType<VLMTextListLevel>(
         "QTextListFormat::Level", reinterpret_cast<VLMTextListLevel *>(quintptr(-1)));
@@ -18,6 +26,7 @@ int QMetaTypeId<VLMTextListLevel>::qt_metatype_id()
     // are one format of the document. Registering the comparator asks for the
     // id again, which is stored by now.
     QMetaType::registerEqualsComparator<VLMTextListLevel>();
+#endif
     return id;
 }
 

@@ -2,6 +2,7 @@
 #ifndef VLM_RTFTEST_H
 #define VLM_RTFTEST_H
 
+#include "rtf/qtcompat.h"
 #include "rtf/textrtfreader.h"
 
 #include <QApplication>
@@ -41,6 +42,53 @@ struct RtfResult
     }
     QTextBlock block(int number) const { return document->findBlockByNumber(number); }
 };
+
+// Look-ups that Qt 5 and Qt 6 spell differently.
+inline int metaTypeIdByName(const char *name)
+{
+#if QT_VERSION_MAJOR >= 6
+    return QMetaType::fromName(name).id();
+#else
+    return QMetaType::type(name);
+#endif
+}
+
+inline uint fontResolveMask(const QFont &font)
+{
+#if QT_VERSION_MAJOR >= 6
+    return font.resolveMask();
+#else
+    return font.resolve();
+#endif
+}
+
+// A format's font family, under the property the Qt in use keeps it in.
+inline void setFamily(QTextCharFormat &format, const QString &family)
+{
+    format.setProperty(VLMQtCompat::fontFamilyProperty(), VLMQtCompat::fontFamilyValue(family));
+}
+
+inline QString familyOf(const QTextFormat &format)
+{
+    return VLMQtCompat::fontFamily(format);
+}
+
+inline int familyProperty()
+{
+    return VLMQtCompat::fontFamilyProperty();
+}
+
+inline QVariant familyValue(const QString &family)
+{
+    return VLMQtCompat::fontFamilyValue(family);
+}
+
+// A font weight given in the reader's scale (50 normal, 75 bold) as the
+// property value the Qt in use stores.
+inline QVariant weightValue(int readerWeight)
+{
+    return VLMQtCompat::toQtWeight(readerWeight);
+}
 
 // Reads RTF bytes through a QBuffer into a fresh document.
 inline RtfResult readRtf(const QByteArray &bytes, bool removeInvalidChars = false)

@@ -1,6 +1,7 @@
 // The reader in a host that made only a QCoreApplication, as a server or a
 // command-line tool does: no font system can be asked, so fonts keep the
 // names as written, and everything else reads as usual.
+#include "rtf/qtcompat.h"
 #include "rtf/textrtfreader.h"
 
 #include <QBuffer>
@@ -101,9 +102,9 @@ void TestEmbedding::fontsKeepTheirNames()
     const Read result = read("{\\rtf1\\ansi{\\fonttbl{\\f0" + entry + ";}}\\f0 plain \\b bold\\b0\\par}");
     QVERIFY(result.ok);
     QCOMPARE(result.document->toPlainText(), QStringLiteral("plain bold\n"));
-    QCOMPARE(formatOf(*result.document, QStringLiteral("plain")).fontFamily(), family);
+    QCOMPARE(VLMQtCompat::fontFamily(formatOf(*result.document, QStringLiteral("plain"))), family);
     const QTextCharFormat bold = formatOf(*result.document, QStringLiteral("bold"));
-    QCOMPARE(bold.fontFamily(), family);
+    QCOMPARE(VLMQtCompat::fontFamily(bold), family);
     QCOMPARE(bold.fontWeight(), int(QFont::Bold));
 }
 

@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #ifdef RTFINSPECT_TEST_PDF
-#include <poppler-qt5.h>
+#include "rtf/objects/popplerqt.h"
 #endif
 
 namespace {
@@ -500,7 +500,7 @@ void TestInspect::odt()
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isCharacters())
-            text += xml.text() + QLatin1Char(' ');
+            text += xml.text().toString() + QLatin1Char(' ');
         if (xml.isStartElement() && xml.name() == QLatin1String("table") && xml.namespaceUri().contains(QLatin1String("table")))
             ++tables;
     }
@@ -588,7 +588,7 @@ void TestInspect::modelJson()
                 const QJsonObject fragment = fragmentValue.toObject();
                 const QJsonObject format = fragment.value(QStringLiteral("format")).toObject();
                 if (fragment.value(QStringLiteral("text")).toString() == QLatin1String("bold"))
-                    bold = format.value(QStringLiteral("FontWeight")).toInt() == 75;
+                    bold = format.value(QStringLiteral("FontWeight")).toInt() == VLMQtCompat::toQtWeight(75);
                 if (fragment.value(QStringLiteral("anchor")).toObject().value(QStringLiteral("href")).toString() == QLatin1String("http://example.org/"))
                     link = true;
                 if (fragment.contains(QStringLiteral("image"))) {

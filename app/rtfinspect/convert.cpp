@@ -1,4 +1,5 @@
 #include "convert.h"
+#include "qtversion.h"
 
 #include <rtf/formatproperties.h>
 
@@ -124,7 +125,7 @@ bool convertDocument(QTextDocument &document, const QPageLayout &page, const QSt
     if (format == QLatin1String("plain"))
         return writeFile(path, document.toPlainText().toUtf8(), written, failure);
     if (format == QLatin1String("html"))
-        return writeFile(path, document.toHtml(QByteArrayLiteral("utf-8")).toUtf8(), written, failure);
+        return writeFile(path, QtVersion::html(document).toUtf8(), written, failure);
     if (format == QLatin1String("markdown"))
         return writeFile(path, document.toMarkdown().toUtf8(), written, failure);
     if (format == QLatin1String("json")) {

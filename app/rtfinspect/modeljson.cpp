@@ -2,6 +2,7 @@
 // properties they set, lists and their levels, tables with spans and
 // nesting, images, anchors, notes, the palette and the page.
 #include "convert.h"
+#include "qtversion.h"
 
 #include <rtf/format/highprecisioncolor.h>
 #include <rtf/formatproperties.h>
@@ -72,8 +73,9 @@ QJsonValue jsonValue(const QVariant &value, int depth = 0);
 
 QJsonValue gadgetValue(const QVariant &value, int depth)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
-    if (!meta || !(QMetaType::typeFlags(value.userType()) & QMetaType::IsGadget))
+    const QMetaType type(value.userType());
+    const QMetaObject *meta = type.metaObject();
+    if (!meta || !(type.flags() & QMetaType::IsGadget))
         return QString::fromLatin1(value.typeName());
     QJsonObject object;
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -141,14 +143,14 @@ QJsonValue jsonValue(const QVariant &value, int depth)
                            {QStringLiteral("type"), double(tab.type)},
                            {QStringLiteral("delimiter"), QString(tab.delimiter)}};
     }
-    if (QMetaType::hasRegisteredConverterFunction(type, qMetaTypeId<QtMetaTypePrivate::QSequentialIterableImpl>())) {
+    QVariantList sequence;
+    if (QtVersion::sequenceItems(value, sequence)) {
         QJsonArray items;
-        const QSequentialIterable iterable = value.value<QSequentialIterable>();
-        for (const QVariant &item : iterable)
+        for (const QVariant &item : qAsConst(sequence))
             items << jsonValue(item, depth + 1);
         return items;
     }
-    if (QMetaType::typeFlags(type) & QMetaType::IsGadget)
+    if (QMetaType(type).flags() & QMetaType::IsGadget)
         return gadgetValue(value, depth);
     if (value.canConvert<QString>())
         return value.toString();

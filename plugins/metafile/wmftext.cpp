@@ -1,16 +1,18 @@
 #include "wmftext.h"
 
-#include <QTextCodec>
+#include <unicode/ucnv.h>
+
+#include <memory>
 
 namespace VLMWmfText {
 
 namespace {
 
-int qtWeight(int weight)
+QFont::Weight qtWeight(int weight)
 {
     if (weight <= 0)
         return QFont::Normal;
-    static const int weights[] = {QFont::Thin,   QFont::ExtraLight, QFont::Light,     QFont::Normal, QFont::Medium,
+    static const QFont::Weight weights[] = {QFont::Thin,   QFont::ExtraLight, QFont::Light,     QFont::Normal, QFont::Medium,
                                   QFont::DemiBold, QFont::Bold,     QFont::ExtraBold, QFont::Black};
     return weights[qBound(0, (weight + 50) / 100 - 1, 8)];
 }
@@ -76,6 +78,30 @@ constexpr char16_t symbolCharacters[] = {
 };
 static_assert(sizeof(symbolCharacters) / sizeof(char16_t) == 0x100 - 0x20, "one entry for each byte from 0x20");
 
+struct ConverterClose
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+
+// Decodes a string of the code page through ICU; false when ICU does not
+// know the page.
+bool decodeWith(const char *codePageName, const char *bytes, QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(codePageName, &status));
+    if (U_FAILURE(status))
+        return false;
+    const int32_t length = int32_t(qstrlen(bytes));
+    // A byte makes at most one character, of at most two UTF-16 units.
+    text.resize(2 * length + 1);
+    const int32_t units = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()),
+                                        int32_t(text.size()), bytes, length, &status);
+    if (U_FAILURE(status))
+        return false;
+    text.resize(units);
+    return true;
+}
+
 bool isSymbolFont(const wmfFont *font)
 {
     return font && font->lfCharSet == 2 && font->lfFaceName && qstricmp(font->lfFaceName, "Symbol") == 0;
@@ -95,8 +121,9 @@ QString decoded(const char *bytes, const wmfFont *metafileFont)
         return text;
     }
     const QByteArray name = codePage(metafileFont ? metafileFont->lfCharSet : 0);
-    if (QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name))
-        return codec->toUnicode(bytes);
+    QString text;
+    if (!name.isEmpty() && decodeWith(name.constData(), bytes, text))
+        return text;
     return QString::fromLatin1(bytes);
 }
 

@@ -2,6 +2,7 @@
 #include "characterformat.h"
 
 #include "../formatproperties.h"
+#include "../qtcompat.h"
 #include "../textstate.h"
 #include "fontresolver.h"
 #include "fonttable.h"
@@ -69,10 +70,11 @@ bool isIndexOf(const QVector<QColor> &table, int index)
 int boldWeight(const QTextCharFormat &format, bool on)
 {
     const int weight = on ? QFont::Bold : QFont::Normal;
-    const QString family = format.stringProperty(QTextFormat::FontFamily);
+    const QString family = VLMQtCompat::fontFamily(format);
     if (family.isEmpty())
         return weight;
-    return VLMFontResolver::closestAvailableWeight(family, weight);
+    const int requested = VLMQtCompat::fromQtWeight(weight);
+    return VLMQtCompat::toQtWeight(VLMFontResolver::closestAvailableWeight(family, requested));
 }
 
 // Index 0 is the automatic colour whatever the table holds there.

@@ -1,6 +1,7 @@
 #include "fontcatalogue.h"
 
-#include <QFontDatabase>
+#include "../qtcompat.h"
+
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -15,21 +16,22 @@ QStringList VLMSystemFontCatalogue::families() const
 {
     if (!fontsAvailable())
         return QStringList();
-    return QFontDatabase().families(QFontDatabase::Any);
+    return VLMQtCompat::installedFamilies();
 }
 
 QStringList VLMSystemFontCatalogue::styles(const QString &family) const
 {
     if (!fontsAvailable())
         return QStringList();
-    return QFontDatabase().styles(family);
+    return VLMQtCompat::installedStyles(family);
 }
 
 int VLMSystemFontCatalogue::weight(const QString &family, const QString &style) const
 {
     if (!fontsAvailable())
         return -1;
-    return QFontDatabase().weight(family, style);
+    const int weight = VLMQtCompat::installedWeight(family, style);
+    return weight < 0 ? -1 : VLMQtCompat::fromQtWeight(weight);
 }
 
 VLMFontCatalogue::Match VLMSystemFontCatalogue::match(const QFont &font) const

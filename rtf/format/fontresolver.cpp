@@ -1,5 +1,6 @@
 #include "fontresolver.h"
 #include "fontcatalogue.h"
+#include "../qtcompat.h"
 
 #include <QHash>
 #include <QMap>
@@ -317,7 +318,7 @@ int stretchFromName(const QString &style)
 
 void setBoundedWeight(QFont &font, int weight)
 {
-    font.setWeight(qBound(0, weight, 99));
+    font.setWeight(QFont::Weight(VLMQtCompat::toQtWeight(qBound(0, weight, 99))));
 }
 
 } // namespace
@@ -386,7 +387,7 @@ QString installedFamilyMatch(const QString &name)
         // The longest indexed name that the name begins with: "Times New
         // Roman PS" finds Times New Roman. No key is longer than the longest
         // family's, which bounds the work for a very long name.
-        for (int length = std::min(key.size() - 1, state.longestKey); length > 0; --length) {
+        for (int length = std::min(int(key.size()) - 1, state.longestKey); length > 0; --length) {
             const auto prefix = index.constFind(key.left(length));
             if (prefix != index.cend())
                 return prefix.value();

@@ -2,6 +2,7 @@
 #include "fonttable.h"
 
 #include "../codepages.h"
+#include "../qtcompat.h"
 #include "../textstate.h"
 #include "fontcatalogue.h"
 #include "fontresolver.h"
@@ -132,7 +133,7 @@ void VLMRtfFontTable::selectFont(int number, QTextCharFormat &charFormat, int &f
     const auto font = fontTable.constFind(number);
     if (font == fontTable.cend())
         return;
-    setPropertyIfChanged(charFormat, QTextFormat::FontFamily, font->family());
+    setPropertyIfChanged(charFormat, VLMQtCompat::fontFamilyProperty(), VLMQtCompat::fontFamilyValue(font->family()));
     setPropertyIfChanged(charFormat, QTextFormat::FontFixedPitch, font->fixedPitch());
     fontCodePage = fontCodePages.value(number, -1);
 }
@@ -196,7 +197,7 @@ void VLMRtfFontTable::finishEntry(VLMRtfTextState &text, const QTextCharFormat &
     registerEntry(text, charFormat);
     const auto defaultFont = fontTable.constFind(defaultFontNumber);
     if (defaultFont != fontTable.cend()) {
-        defaultCharFormat.setProperty(QTextFormat::FontFamily, defaultFont->family());
+        defaultCharFormat.setProperty(VLMQtCompat::fontFamilyProperty(), VLMQtCompat::fontFamilyValue(defaultFont->family()));
         defaultCharFormat.setProperty(QTextFormat::FontWeight, defaultFont->weight());
         defaultCharFormat.setProperty(QTextFormat::FontFixedPitch, defaultFont->fixedPitch());
     }

@@ -363,7 +363,7 @@ void VLMRtfListTables::flushLevelText(const QString &pendingText)
     QString text = pendingText;
     text.remove(QLatin1String(" ;"));
     text.remove(QLatin1Char(';'));
-    level->text += text.leftRef(room);
+    level->text += QStringView(text).left(room);
 }
 
 void VLMRtfListTables::flushLevelMarker(const QString &pendingText)

@@ -150,7 +150,7 @@ bool VLMRtfFields::Instruction::findLinkTarget()
     if (closingQuote == linkTargetEnd)
         return true;
     if (text.at(openingQuote) != QLatin1Char('"') || !text.at(openingQuote - 1).isSpace()
-        || text.midRef(word, hyperlinkWord.size()) != hyperlinkWord)
+        || QStringView(text).mid(word, hyperlinkWord.size()) != hyperlinkWord)
         return false;
     if (closingQuote - openingQuote - 1 > maximumLinkTargetLength)
         return false;

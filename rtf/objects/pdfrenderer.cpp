@@ -3,7 +3,7 @@
 #include "pdflimits.h"
 #include "pictures.h"
 
-#include <poppler-qt5.h>
+#include "popplerqt.h"
 
 #include <QColor>
 #include <QSizeF>

@@ -4,6 +4,7 @@
 #include "../documentwriter.h"
 #include "../format/paragraphformat.h"
 #include "../formatproperties.h"
+#include "../qtcompat.h"
 #include "../textstate.h"
 #include "imagelimits.h"
 
@@ -112,7 +113,12 @@ QImage readImage(const QByteArray &bytes, const QByteArray &format, QByteArray *
     // A reader that could not tell the size beforehand is held to the
     // budget afterwards.
     if (image.isNull()) {
-        why = reader.error() == QImageReader::UnsupportedFormatError ? DecodeFailure::NoDecoder : DecodeFailure::Corrupt;
+        if (VLMQtCompat::overImageAllocationLimit(declared))
+            why = DecodeFailure::OverPixelBudget;
+        else if (reader.error() == QImageReader::UnsupportedFormatError)
+            why = DecodeFailure::NoDecoder;
+        else
+            why = DecodeFailure::Corrupt;
         return QImage();
     }
     if (qint64(image.width()) * image.height() > pixelLimit) {
@@ -150,7 +156,7 @@ QString imageKey(const QImage &image)
     QCryptographicHash hash(QCryptographicHash::Md4);
     const int lineBytes = image.bytesPerLine();
     for (int y = 0; y < image.height(); ++y)
-        hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes);
+        hash.addData(QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), lineBytes));
     const QByteArray digest = hash.result();
     QString key;
     key.reserve(digest.size() * 4);

@@ -86,13 +86,14 @@ public:
     int weight(const QString &family, const QString &style) const override
     {
         Q_UNUSED(family)
+        // The reader's scale: 50 regular, 63 semi-bold, 25 light, 75 bold.
         if (style == QLatin1String("Regular"))
-            return QFont::Normal;
+            return 50;
         if (style == QLatin1String("Semibold"))
-            return QFont::DemiBold;
+            return 63;
         if (style == QLatin1String("Light"))
-            return QFont::Light;
-        return style == QLatin1String("Bold") ? int(QFont::Bold) : -1;
+            return 25;
+        return style == QLatin1String("Bold") ? 75 : -1;
     }
     Match match(const QFont &font) const override
     {
@@ -151,10 +152,10 @@ void TestCharacterFormat::property_data()
     const int revision = VLMTextFormat::TextRevisionLevel;
     const int outline = QTextFormat::TextOutline;
 
-    QTest::newRow("b is bold") << QByteArray("\\b") << weight << QVariant(75);
-    QTest::newRow("b5 is bold") << QByteArray("\\b5") << weight << QVariant(75);
-    QTest::newRow("b-1 is bold") << QByteArray("\\b-1") << weight << QVariant(75);
-    QTest::newRow("b0 is normal") << QByteArray("\\b\\b0") << weight << QVariant(50);
+    QTest::newRow("b is bold") << QByteArray("\\b") << weight << weightValue(75);
+    QTest::newRow("b5 is bold") << QByteArray("\\b5") << weight << weightValue(75);
+    QTest::newRow("b-1 is bold") << QByteArray("\\b-1") << weight << weightValue(75);
+    QTest::newRow("b0 is normal") << QByteArray("\\b\\b0") << weight << weightValue(50);
     QTest::newRow("i is italic") << QByteArray("\\i") << italic << QVariant(true);
     QTest::newRow("i0 is upright") << QByteArray("\\i\\i0") << italic << QVariant(false);
 
@@ -323,7 +324,7 @@ void TestCharacterFormat::outline()
 void TestCharacterFormat::plainResetsToDefaults()
 {
     QTextCharFormat defaults;
-    defaults.setFontFamily(QStringLiteral("DejaVu Serif"));
+    setFamily(defaults, QStringLiteral("DejaVu Serif"));
     defaults.setFontPointSize(14.0);
     defaults.setFontWeight(QFont::Bold);
     defaults.setFontItalic(true);
@@ -349,7 +350,7 @@ void TestCharacterFormat::plainResetsToDefaults()
             QVERIFY2(!format.hasProperty(property), qPrintable(QString::number(property, 16)));
         // Every font property is spelt out, from the defaults where they
         // have one, with the decorations and emphasis switched off.
-        QCOMPARE(format.property(QTextFormat::FontFamily), QVariant(QStringLiteral("DejaVu Serif")));
+        QCOMPARE(format.property(familyProperty()), familyValue(QStringLiteral("DejaVu Serif")));
         QCOMPARE(format.property(QTextFormat::FontPointSize), QVariant(14.0));
         QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(int(QFont::Normal)));
         QCOMPARE(format.property(QTextFormat::FontItalic), QVariant(false));
@@ -365,7 +366,7 @@ void TestCharacterFormat::plainResetsToDefaults()
     const RtfResult bare = readRtf("{\\rtf1\\fs40\\b x\\plain y}");
     QVERIFY(bare.ok);
     const QTextCharFormat plain = bare.charFormatOf(QStringLiteral("y"));
-    QCOMPARE(plain.property(QTextFormat::FontFamily), QVariant(QFont().family()));
+    QCOMPARE(plain.property(familyProperty()), familyValue(QFont().family()));
     QCOMPARE(plain.fontPointSize(), QFont().pointSizeF());
     QCOMPARE(plain.property(QTextFormat::FontWeight), QVariant(int(QFont::Normal)));
 }
@@ -441,11 +442,11 @@ void TestCharacterFormat::boldFollowsTheFamily()
 
     QTextCharFormat defaults;
     if (!family.isEmpty())
-        defaults.setFontFamily(family);
+        setFamily(defaults, family);
     const RtfResult result = readWithDefaults("{\\rtf1\\plain" + words + " x}", defaults);
     QVERIFY(result.ok);
     const QTextCharFormat format = result.charFormatOf(QStringLiteral("x"));
-    QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(weight));
+    QCOMPARE(format.property(QTextFormat::FontWeight), weightValue(weight));
 }
 
 void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers_data()
@@ -468,11 +469,11 @@ void TestCharacterFormat::boldTakesTheWeightTheFamilyOffers()
 
     VLMFontResolver::setCatalogue(std::unique_ptr<VLMFontCatalogue>(new WeightCatalogue));
     QTextCharFormat defaults;
-    defaults.setFontFamily(family);
+    setFamily(defaults, family);
     const RtfResult result = readWithDefaults("{\\rtf1\\plain" + words + " x}", defaults);
     VLMFontResolver::setCatalogue(nullptr);
     QVERIFY(result.ok);
-    QCOMPARE(result.charFormatOf(QStringLiteral("x")).property(QTextFormat::FontWeight), QVariant(weight));
+    QCOMPARE(result.charFormatOf(QStringLiteral("x")).property(QTextFormat::FontWeight), weightValue(weight));
 }
 
 void TestCharacterFormat::limitsAreAbsorbed()
@@ -482,7 +483,7 @@ void TestCharacterFormat::limitsAreAbsorbed()
     const RtfResult result = readRtf("{\\rtf1 " + colourTable + words + " x\\dn2147483647 y}");
     QVERIFY(result.ok);
     const QTextCharFormat format = result.charFormatOf(QStringLiteral("x"));
-    QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(75));
+    QCOMPARE(format.property(QTextFormat::FontWeight), weightValue(75));
     QCOMPARE(format.property(QTextFormat::FontPointSize), QVariant(INT_MAX * 0.5));
     QCOMPARE(format.property(VLMTextFormat::TextRevisionLevel), QVariant(INT_MIN));
     // The lowest possible lowering has no negation; it becomes the highest raise.
@@ -513,26 +514,26 @@ void TestCharacterFormat::repeatedWordsFollowTheirContext_data()
 
     const QByteArray laterDefaults = "{\\rtf1\\plain\\plain a{\\fonttbl{\\f0 DejaVu Serif;}}\\plain b}";
     QTest::newRow("plain before the font table") << laterDefaults << QStringLiteral("a")
-                                                 << int(QTextFormat::FontFamily)
-                                                 << QVariant(QTextDocument().defaultFont().family());
+                                                 << familyProperty()
+                                                 << familyValue(QTextDocument().defaultFont().family());
     QTest::newRow("plain after the font table") << laterDefaults << QStringLiteral("b")
-                                                << int(QTextFormat::FontFamily)
-                                                << QVariant(QStringLiteral("DejaVu Serif"));
+                                                << familyProperty()
+                                                << familyValue(QStringLiteral("DejaVu Serif"));
 
     const QByteArray groups = "{\\rtf1\\plain{\\b a}\\b b\\b0 c{\\b d}e{\\i\\b f}g}";
     const char *segments[] = {"a", "b", "c", "d", "e", "f", "g"};
     const int weights[] = {75, 75, 50, 75, 50, 75, 50};
     for (int i = 0; i < 7; ++i) {
         QTest::addRow("weight of %s across group ends", segments[i])
-            << groups << QString::fromLatin1(segments[i]) << int(QTextFormat::FontWeight) << QVariant(weights[i]);
+            << groups << QString::fromLatin1(segments[i]) << int(QTextFormat::FontWeight) << weightValue(weights[i]);
     }
 
     const QByteArray fonts = "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}\\plain\\f1\\b a\\b0\\f0\\b b}";
     QTest::newRow("bold after a font change, family") << fonts << QStringLiteral("b")
-                                                      << int(QTextFormat::FontFamily)
-                                                      << QVariant(QStringLiteral("DejaVu Sans"));
+                                                      << familyProperty()
+                                                      << familyValue(QStringLiteral("DejaVu Sans"));
     QTest::newRow("bold after a font change, weight") << fonts << QStringLiteral("b")
-                                                      << int(QTextFormat::FontWeight) << QVariant(75);
+                                                      << int(QTextFormat::FontWeight) << weightValue(75);
 }
 
 void TestCharacterFormat::repeatedWordsFollowTheirContext()
@@ -569,7 +570,7 @@ void TestCharacterFormat::manyDistinctFormatsKeepTheirValues()
         const int n = text.mid(1).toInt();
         const QTextCharFormat format = fragment.charFormat();
         const double size = (text.startsWith(QLatin1Char('v')) ? 2 + n : 4 + n) * 0.5;
-        const int weight = text.startsWith(QLatin1Char('u')) ? 50 : 75;
+        const int weight = VLMQtCompat::toQtWeight(text.startsWith(QLatin1Char('u')) ? 50 : 75);
         if (format.doubleProperty(QTextFormat::FontPointSize) != size
             || format.intProperty(QTextFormat::FontWeight) != weight)
             QFAIL(qPrintable(QStringLiteral("\"%1\" has size %2 and weight %3")

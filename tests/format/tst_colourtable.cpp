@@ -49,7 +49,7 @@ const char paletteName[] = "RgbToHighDefColorPalette";
 
 QVariant readGadgetProperty(const QVariant &value, const char *name)
 {
-    const QMetaObject *meta = QMetaType::metaObjectForType(value.userType());
+    const QMetaObject *meta = QMetaType(value.userType()).metaObject();
     if (!meta)
         return QVariant();
     const int index = meta->indexOfProperty(name);
@@ -86,13 +86,13 @@ private slots:
 
 void TestColourTable::registeredOnFirstConstruction()
 {
-    QCOMPARE(QMetaType::type("VLMHighPrecisionColor"), int(QMetaType::UnknownType));
-    QCOMPARE(QMetaType::type("VLMHighPrecisionColorType"), int(QMetaType::UnknownType));
+    QCOMPARE(metaTypeIdByName("VLMHighPrecisionColor"), int(QMetaType::UnknownType));
+    QCOMPARE(metaTypeIdByName("VLMHighPrecisionColorType"), int(QMetaType::UnknownType));
     const VLMHighPrecisionColorType colour;
     Q_UNUSED(colour)
-    QCOMPARE(QMetaType::type("VLMHighPrecisionColor"), qMetaTypeId<VLMHighPrecisionColor>());
-    QCOMPARE(QMetaType::type("VLMHighPrecisionColorType"), qMetaTypeId<VLMHighPrecisionColorType>());
-    QVERIFY(QMetaType::metaObjectForType(qMetaTypeId<VLMHighPrecisionColorType>()));
+    QCOMPARE(metaTypeIdByName("VLMHighPrecisionColor"), qMetaTypeId<VLMHighPrecisionColor>());
+    QCOMPARE(metaTypeIdByName("VLMHighPrecisionColorType"), qMetaTypeId<VLMHighPrecisionColorType>());
+    QVERIFY(QMetaType(qMetaTypeId<VLMHighPrecisionColorType>()).metaObject());
 }
 
 void TestColourTable::colourTable_data()
@@ -289,7 +289,7 @@ void TestColourTable::gadgetPropertiesThroughVariant()
     QCOMPARE(readGadgetProperty(base, "red"), QVariant(-1));
     QVERIFY(!readGadgetProperty(base, "colourSpace").isValid());
 
-    const QMetaObject *meta = QMetaType::metaObjectForType(typed.userType());
+    const QMetaObject *meta = QMetaType(typed.userType()).metaObject();
     QVERIFY(meta);
     QCOMPARE(meta->superClass(), &VLMHighPrecisionColor::staticMetaObject);
 }
@@ -353,8 +353,11 @@ void TestColourTable::palette()
     QCOMPARE(value.isValid(), published);
     if (!published)
         return;
+#if QT_VERSION_MAJOR < 6
+    // Qt 6 names the type after the container it is; its own name finds it.
     QCOMPARE(value.typeName(), "VLMRgbToHighPrecisionMap");
-    QCOMPARE(value.userType(), QMetaType::type("VLMRgbToHighPrecisionMap"));
+#endif
+    QCOMPARE(value.userType(), metaTypeIdByName("VLMRgbToHighPrecisionMap"));
     const Palette palette = value.value<Palette>();
     QCOMPARE(palette.size(), expected.size());
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {

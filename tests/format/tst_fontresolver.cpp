@@ -244,7 +244,7 @@ void tst_FontResolver::matchingRequest()
     QCOMPARE(request.styleHint(), QFont::Serif);
     QCOMPARE(request.styleStrategy(), QFont::PreferDefault);
     QVERIFY(!request.italic());
-    QVERIFY(!(request.resolve() & (QFont::SizeResolved | QFont::WeightResolved)));
+    QVERIFY(!(fontResolveMask(request) & (QFont::SizeResolved | QFont::WeightResolved)));
 }
 
 void tst_FontResolver::availableWeights_data()
@@ -400,7 +400,7 @@ void tst_FontResolver::fontFromEntryName()
     const QFont font = VLMFontResolver::fontFromEntryName(name, styleHint, QFont(), isFound);
     QCOMPARE(font.family(), family);
     QCOMPARE(isFound, found);
-    QCOMPARE(font.weight(), weight);
+    QCOMPARE(int(font.weight()), VLMQtCompat::toQtWeight(weight));
     QCOMPARE(int(font.style()), style);
     QCOMPARE(font.stretch(), stretch);
     QCOMPARE(font.strikeOut(), strikeOut);
@@ -428,7 +428,7 @@ void tst_FontResolver::entryKeepsBase()
     const QFont font = VLMFontResolver::fontFromEntryName(QStringLiteral("Times-Bold"), QFont::Serif, base, found);
     QVERIFY(found);
     QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
-    QCOMPARE(font.weight(), 75);
+    QCOMPARE(int(font.weight()), VLMQtCompat::toQtWeight(75));
     QCOMPARE(font.pointSizeF(), 17.5);
     QVERIFY(font.fixedPitch());
     QCOMPARE(font.styleHint(), QFont::Serif);
@@ -666,7 +666,7 @@ void tst_FontResolver::systemResolution()
     const QFont font = VLMFontResolver::fontFromEntryName(name, QFont::AnyStyle, QFont(), isFound);
     QCOMPARE(font.family(), family);
     QCOMPARE(isFound, found);
-    QCOMPARE(font.weight(), weight);
+    QCOMPARE(int(font.weight()), VLMQtCompat::toQtWeight(weight));
     QCOMPARE(VLMFontResolver::availableWeights(family), WeightSet({50, 75}));
 }
 

@@ -30,8 +30,8 @@ std::unique_ptr<ReaderHarness> parseReader(const QByteArray &bytes,
 QTextCharFormat markerFormat()
 {
     QTextCharFormat format;
-    format.setProperty(QTextFormat::FontFamily, QStringLiteral("Marker"));
-    format.setProperty(QTextFormat::FontWeight, 12);
+    format.setProperty(familyProperty(), familyValue(QStringLiteral("Marker")));
+    format.setProperty(QTextFormat::FontWeight, VLMQtCompat::toQtWeight(12));
     return format;
 }
 
@@ -191,8 +191,8 @@ void tst_FontTable::bodyFont()
     QVERIFY2(result.ok, qPrintable(result.message));
     QVERIFY(result.text().contains(run));
     const QTextCharFormat format = result.charFormatOf(run);
-    QCOMPARE(format.hasProperty(QTextFormat::FontFamily), !family.isEmpty());
-    QCOMPARE(format.stringProperty(QTextFormat::FontFamily), family);
+    QCOMPARE(format.hasProperty(familyProperty()), !family.isEmpty());
+    QCOMPARE(familyOf(format), family);
     QCOMPARE(format.hasProperty(QTextFormat::FontFixedPitch), pitch != NoPitch);
     if (pitch != NoPitch)
         QCOMPARE(format.boolProperty(QTextFormat::FontFixedPitch), pitch == Fixed);
@@ -203,7 +203,7 @@ void tst_FontTable::onlyFamilyAndPitchReachText()
     const RtfResult result = readRtf("{\\rtf1{\\fonttbl{\\f0 Arial-BoldItalicUnderline-Narrow;}}\\f0 x}");
     QVERIFY(result.ok);
     const QTextCharFormat format = result.charFormatOf(QStringLiteral("x"));
-    QCOMPARE(format.stringProperty(QTextFormat::FontFamily), QStringLiteral("Arial"));
+    QCOMPARE(familyOf(format), QStringLiteral("Arial"));
     for (const int property : {int(QTextFormat::FontWeight), int(QTextFormat::FontItalic),
                                int(QTextFormat::FontUnderline), int(QTextFormat::TextUnderlineStyle),
                                int(QTextFormat::FontStyleName), int(QTextFormat::FontStretch)})
@@ -412,8 +412,8 @@ void tst_FontTable::defaultFont()
     QFETCH(int, pitch);
     const auto parsed = parseReader(rtf, markerFormat());
     const QTextCharFormat &format = parsed->characters.defaultCharFormat;
-    QCOMPARE(format.stringProperty(QTextFormat::FontFamily), family);
-    QCOMPARE(format.property(QTextFormat::FontWeight), QVariant(weight));
+    QCOMPARE(familyOf(format), family);
+    QCOMPARE(format.property(QTextFormat::FontWeight), weightValue(weight));
     QCOMPARE(format.hasProperty(QTextFormat::FontFixedPitch), pitch != NoPitch);
     if (pitch != NoPitch)
         QCOMPARE(format.property(QTextFormat::FontFixedPitch), QVariant(pitch == Fixed));
@@ -444,7 +444,7 @@ void tst_FontTable::longNames()
 
     const QString family = QString::fromLatin1(name.left(kept));
     QCOMPARE(parsed->fonts.fontTable.value(0).family(), family);
-    QCOMPARE(QTextCursor(parsed->doc.lastBlock()).charFormat().fontFamily(), family);
+    QCOMPARE(familyOf(QTextCursor(parsed->doc.lastBlock()).charFormat()), family);
 }
 
 void tst_FontTable::storedFonts()
@@ -453,7 +453,7 @@ void tst_FontTable::storedFonts()
     auto parsed = parseReader("{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1 Courier-Bold;}{\\f1;}{\\f2 Arial;}{\\f2;}}}");
     const QMap<int, QFont> &fonts = parsed->fonts.fontTable;
     QCOMPARE(fonts.value(0).family(), QStringLiteral("Courier Prime"));
-    QCOMPARE(fonts.value(0).weight(), 75);
+    QCOMPARE(int(fonts.value(0).weight()), VLMQtCompat::toQtWeight(75));
     QVERIFY(fonts.value(0).fixedPitch());
     QCOMPARE(fonts.value(0).styleHint(), QFont::TypeWriter);
     QCOMPARE(fonts.value(0).styleStrategy(), QFont::PreferDefault);
@@ -492,7 +492,7 @@ void tst_FontTable::invalidCharactersInNames()
     VLMFontResolver::setCatalogue(FixedFontCatalogue::standard());
     QVERIFY(result.ok);
     QCOMPARE(result.text(), QStringLiteral("x"));
-    QCOMPARE(result.charFormatOf(QStringLiteral("x")).stringProperty(QTextFormat::FontFamily), family);
+    QCOMPARE(familyOf(result.charFormatOf(QStringLiteral("x"))), family);
 }
 
 void tst_FontTable::oddInput_data()

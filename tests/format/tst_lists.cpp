@@ -726,12 +726,17 @@ void TestLists::integerLimits()
 void TestLists::levelType()
 {
     const int id = qMetaTypeId<VLMTextListLevel>();
-    QCOMPARE(QMetaType::type("QTextListFormat::Level"), id);
-    QCOMPARE(QByteArray(QMetaType::typeName(id)), QByteArray("QTextListFormat::Level"));
-    QVERIFY(QMetaType::typeFlags(id) & QMetaType::IsGadget);
+    QCOMPARE(metaTypeIdByName("QTextListFormat::Level"), id);
+#if QT_VERSION_MAJOR >= 6
+    // Qt 6 names a type after its class; the engine's name is another name of it.
+    QCOMPARE(QByteArray(QMetaType(id).name()), QByteArray("VLMTextListLevel"));
+#else
+    QCOMPARE(QByteArray(QMetaType(id).name()), QByteArray("QTextListFormat::Level"));
+#endif
+    QVERIFY(QMetaType(id).flags() & QMetaType::IsGadget);
 
     // The members, in order, are readable as properties of the gadget.
-    const QMetaObject *meta = QMetaType::metaObjectForType(id);
+    const QMetaObject *meta = QMetaType(id).metaObject();
     QVERIFY(meta);
     QCOMPARE(meta->propertyCount(), 4);
     const QList<QByteArray> names{"format", "style", "indent", "textIndent"};

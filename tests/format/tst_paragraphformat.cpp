@@ -497,7 +497,7 @@ void TestParagraphFormat::blockFormatsAtFirstFlush()
     QList<int> actualWeights;
     for (QTextBlock block = result.document->begin(); block.isValid(); block = block.next()) {
         actualAlignments << int(block.blockFormat().alignment());
-        actualWeights << block.charFormat().fontWeight();
+        actualWeights << VLMQtCompat::fromQtWeight(block.charFormat().fontWeight());
     }
     QCOMPARE(actualAlignments, alignments);
     QCOMPARE(actualWeights, weights);

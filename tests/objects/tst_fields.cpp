@@ -4,7 +4,7 @@
 #include "rtf/formatproperties.h"
 #include "rtf/objects/fields.h"
 
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 namespace {
@@ -288,9 +288,14 @@ void TestFields::pattern_data()
 void TestFields::pattern()
 {
     QFETCH(QString, instruction);
-    QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"), Qt::CaseSensitive, QRegExp::RegExp);
-    const QStringList expected = pattern.indexIn(instruction) == 0
-        ? QStringList{QStringLiteral("r => ") + pattern.cap(1)} : QStringList();
+    // The pattern as a QRegExp reads it: "." takes line breaks too, "\s" is
+    // any Unicode space and "$" is the end of the text alone.
+    const QRegularExpression pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*\\z"),
+                                     QRegularExpression::DotMatchesEverythingOption
+                                         | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = pattern.match(instruction);
+    const QStringList expected = match.hasMatch()
+        ? QStringList{QStringLiteral("r => ") + match.captured(1)} : QStringList();
     for (const bool split : {false, true}) {
         const QByteArray rtf = "{\\rtf1{\\field{\\*\\fldinst " + escaped(instruction, split) + "}{\\fldrslt r}}}";
         const RtfResult result = readRtf(rtf);

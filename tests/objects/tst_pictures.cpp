@@ -80,7 +80,7 @@ QString expectedKey(const QImage &image)
 {
     QCryptographicHash hash(QCryptographicHash::Md4);
     for (int y = 0; y < image.height(); ++y)
-        hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), image.bytesPerLine());
+        hash.addData(QByteArray::fromRawData(reinterpret_cast<const char *>(image.constScanLine(y)), image.bytesPerLine()));
     QStringList numbers;
     for (const char byte : hash.result())
         numbers << QString::number(uchar(byte)).rightJustified(3, QLatin1Char('0'));
@@ -144,6 +144,7 @@ private slots:
     void jpegScans();
     void largeImageWithinBudget();
     void vectorImageOverBudget();
+    void hostAllocationLimit();
     void readBudget();
     void pixelLimit();
     void extremeParameters_data();
@@ -686,6 +687,30 @@ void TestPictures::vectorImageOverBudget()
     QCOMPARE(images.size(), 1);
     QCOMPARE(images[0].width(), 20.0);
     QCOMPARE(images[0].stringProperty(ImageFormat), QStringLiteral("svg"));
+}
+
+void TestPictures::hostAllocationLimit()
+{
+#if QT_VERSION_MAJOR >= 6
+    // A picture past the allocation limit the host gave Qt 6's readers is
+    // over the budget, not corrupt; under the limit it decodes.
+    QImage image(1024, 1024, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QByteArray png = encoded(image, "png");
+    const int hostLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("allocation limit")));
+    VLMPictures::DecodeFailure failure = VLMPictures::DecodeFailure::None;
+    const QImage refused = VLMPictures::readImage(png, "PNG", nullptr, VLMPictures::MaxImagePixels, &failure, nullptr);
+    QImageReader::setAllocationLimit(hostLimit);
+    QVERIFY(refused.isNull());
+    QCOMPARE(failure, VLMPictures::DecodeFailure::OverPixelBudget);
+    const QImage decoded = VLMPictures::readImage(png, "PNG", nullptr, VLMPictures::MaxImagePixels, &failure, nullptr);
+    QCOMPARE(decoded.size(), QSize(1024, 1024));
+    QCOMPARE(failure, VLMPictures::DecodeFailure::None);
+#else
+    QSKIP("Qt 5's image readers have no allocation limit");
+#endif
 }
 
 void TestPictures::readBudget()
