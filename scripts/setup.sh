@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the checker, its tests and its fuzzer need;
+# Installs the Debian 12 packages the checker, its tests and its fuzzer need,
+# for Qt 5 and for Qt 6;
 # the example viewer's test runs on a virtual X display (xvfb, xauth).
 # Does nothing when they are all present.
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
     libpoppler-qt5-dev
     zlib1g-dev
     libwmf-dev libemf2svg-dev libqt5svg5-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpoppler-qt6-dev qt6-svg-dev
     fonts-dejavu-core fonts-liberation2
     clang libclang-rt-14-dev
     xvfb xauth
