@@ -303,6 +303,9 @@ private:
     {
         Item item;
         item.format = block.blockFormat();
+        // The list a block belongs to is named by an object index of the
+        // reader's document; the floor makes its own lists.
+        item.format.clearProperty(QTextFormat::ObjectIndex);
         item.charFormat = block.charFormat();
         if (QTextList *list = block.textList()) {
             auto found = listIndex.find(list);

@@ -285,7 +285,7 @@ QByteArray levelTextGroups(int n)
     return document("\\pard\\ls1 item\\par", tables);
 }
 
-// Known to be quadratic inside Qt 5: every block added to a QTextList visits
+// Known to be quadratic inside Qt (5 and 6 alike): every block added to a QTextList visits
 // all its blocks.
 QByteArray oneLongList(int n)
 {
@@ -422,7 +422,7 @@ struct Construct
     const char *note;  // printed beside the result; null for none
 };
 
-const char *const qtListNote = "known: inside Qt 5 every block added to a QTextList visits all its blocks, up to the reader's bound on that work";
+const char *const qtListNote = "known: inside Qt (5 and 6 alike) every block added to a QTextList visits all its blocks, up to the reader's bound on that work";
 
 const Construct constructs[] = {
     {"table rows", 1000, tableRows, nullptr},
