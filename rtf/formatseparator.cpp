@@ -210,33 +210,33 @@ void Digest::addValue(const QVariant &value)
     }
 }
 
-bool sameKeys(const QTextFormat &a, const QTextFormat &b)
-{
-    return a.type() == b.type() && a.properties().keys() == b.properties().keys();
-}
-
 struct Hashes
 {
     uint document = 0;
     quint64 digest = 0;
+    quint64 keys = 0;  // of the type and the property keys alone
 };
 
-// Both from one walk over the properties, which copies them.
+// All three from one walk over the properties, which copies them.
 Hashes hashesOf(const QTextFormat &format, bool wantDigest = true)
 {
     Hashes hashes;
     Digest digest;
+    Digest keys;
     digest.add(quint64(format.type()));
+    keys.add(quint64(format.type()));
     const QMap<int, QVariant> properties = format.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         hashes.document += (uint(it.key()) << 16) + valueHash(it.value());
         if (wantDigest) {
             digest.add(quint64(uint(it.key())));
             digest.addValue(it.value());
+            keys.add(quint64(uint(it.key())));
         }
     }
     hashes.document += uint(format.type());
     hashes.digest = digest.value();
+    hashes.keys = keys.value();
     return hashes;
 }
 
@@ -286,7 +286,7 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
     // the digest, with the same keys, decides instead, and the format met
     // first is given again, sharing its data with the one in the document.
     for (const Seen &entry : qAsConst(same)) {
-        if (sameKeys(entry.original, format))
+        if (entry.keys == hashes.keys)
             return entry.result;
     }
     QTextFormat result = format;
@@ -295,6 +295,6 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
         result.setProperty(VLMTextFormat::FormatSeparator, int(uint(hashes.digest ^ (hashes.digest >> 32))));
     else
         ++formatsSharingHash;
-    same.append(Seen{format, result});
+    same.append(Seen{format, result, hashes.keys});
     return result;
 }

@@ -44,6 +44,7 @@ private:
     {
         QTextFormat original;
         QTextFormat result;
+        quint64 keys = 0;  // digest of the original's type and property keys
     };
 
     QTextFormat resultFor(const QTextFormat &format);
