@@ -79,4 +79,22 @@ inline QImage resourceImage(const QTextDocument *document, const QString &name)
     return document->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
 }
 
+// A PDF of the objects given, numbered from 1, with a correct
+// cross-reference table; object 1 is the catalogue.
+inline QByteArray pdfObjects(const QVector<QByteArray> &objects)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QVector<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
 #endif

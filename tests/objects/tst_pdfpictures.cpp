@@ -119,24 +119,6 @@ QByteArray pdfDocument(const QVector<PdfPage> &pages, const PdfLock *lock = null
     return pdf;
 }
 
-// A PDF of the objects given, numbered from 1, with a correct
-// cross-reference table; object 1 is the catalogue.
-QByteArray pdfObjects(const QVector<QByteArray> &objects)
-{
-    QByteArray pdf = "%PDF-1.4\n";
-    QVector<int> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const int xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (int offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-}
-
 QByteArray streamObject(const QByteArray &dictionary, const QByteArray &content, bool compress)
 {
     const QByteArray data = compress ? qCompress(content).mid(4) : content;
