@@ -36,6 +36,14 @@ QString messageFor(int code)
     }
 }
 
+// The first line of an input that is not RTF, in the local 8-bit encoding
+// and up to its first NUL byte, as Qt 5's QString::fromLocal8Bit reads a
+// QByteArray (Qt 6's reads past it).
+QString plainTextOf(const QByteArray &line)
+{
+    return QString::fromLocal8Bit(line.constData(), int(qstrnlen(line.constData(), uint(line.size()))));
+}
+
 } // namespace
 
 VLMTextRtfReaderPrivate::VLMTextRtfReaderPrivate(QIODevice *inputDevice)
@@ -141,7 +149,7 @@ int VLMTextRtfReaderPrivate::parseDocument()
     const int whiteSpace = whiteSpaceAfterOpeningBrace();
     if (whiteSpace < 0) {
         if (firstLine > 0) {
-            writer.insertPlainText(QString::fromLocal8Bit(input.heldBytes().left(firstLine)));
+            writer.insertPlainText(plainTextOf(input.heldBytes().left(firstLine)));
             if (reporter.sink) {
                 reporter.warnAt(0, VLMRtfDiagnostics::PlainTextInput,
                                 QStringLiteral("the input does not start with \"{\\rtf\": its first line (%1 bytes) "

@@ -88,6 +88,7 @@ void TestReader::plainTextInput_data()
     QTest::newRow("rtf marker is case-sensitive") << QByteArray("{\\RTF1 x}") << QStringLiteral("{\\RTF1 x}");
     QTest::newRow("long line stops at 255 bytes") << QByteArray(400, 'a') << QString(255, QLatin1Char('a'));
     QTest::newRow("brace and line end without rtf") << QByteArray("{\n\n\\RTF1 x}") << QStringLiteral("{\n");
+    QTest::newRow("a NUL byte ends the text") << QByteArray("ab\0cd\nef", 8) << QStringLiteral("ab");
     QTest::newRow("white space without end before rtf")
         << QByteArray("{" + QByteArray(5000, ' ') + "\\rtf1 x}") << QString(QLatin1Char('{') + QString(254, QLatin1Char(' ')));
 }
