@@ -127,6 +127,8 @@ QJsonValue jsonValue(const QVariant &value, int depth)
     }
     case QMetaType::QUuid:
         return value.toUuid().toString();
+    case QMetaType::QStringList:
+        return QJsonArray::fromStringList(value.toStringList());
     case QMetaType::QVariantList: {
         QJsonArray items;
         for (const QVariant &item : value.toList())
