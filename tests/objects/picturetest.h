@@ -80,10 +80,13 @@ inline QImage resourceImage(const QTextDocument *document, const QString &name)
 }
 
 // A PDF of the objects given, numbered from 1, with a correct
-// cross-reference table; object 1 is the catalogue.
-inline QByteArray pdfObjects(const QVector<QByteArray> &objects)
+// cross-reference table; object 1 is the catalogue. trailerExtra goes into
+// the trailer's dictionary; a header of more than the version line may follow
+// it with the comment of binary bytes that writers put there.
+inline QByteArray pdfObjects(const QVector<QByteArray> &objects, const QByteArray &trailerExtra = QByteArray(),
+                             const QByteArray &header = "%PDF-1.4\n")
 {
-    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray pdf = header;
     QVector<int> offsets;
     for (int i = 0; i < objects.size(); ++i) {
         offsets << pdf.size();
@@ -93,8 +96,8 @@ inline QByteArray pdfObjects(const QVector<QByteArray> &objects)
     pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (int offset : offsets)
         pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" + trailerExtra
+        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
 }
 
 #endif

@@ -104,19 +104,7 @@ QByteArray pdfDocument(const QVector<PdfPage> &pages, const PdfLock *lock = null
             + lock->id.toHex() + ">]";
     }
 
-    QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
-    QVector<int> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const int xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (int offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" + trailerExtra
-        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdfObjects(objects, trailerExtra, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 }
 
 QByteArray streamObject(const QByteArray &dictionary, const QByteArray &content, bool compress)
