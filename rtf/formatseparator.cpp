@@ -9,6 +9,7 @@
 #include <QTextOption>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -126,9 +127,17 @@ void Digest::addValue(const QVariant &value)
     case QMetaType::QString:
         addString(value.toString());
         return;
+    // Each read as its own type, which QVariant answers without converting;
+    // all give the value toLongLong() would.
     case QMetaType::Bool:
+        add(quint64(value.toBool()));
+        return;
     case QMetaType::Int:
+        add(quint64(qint64(value.toInt())));
+        return;
     case QMetaType::UInt:
+        add(quint64(value.toUInt()));
+        return;
     case QMetaType::LongLong:
         add(quint64(value.toLongLong()));
         return;
@@ -210,34 +219,75 @@ void Digest::addValue(const QVariant &value)
     }
 }
 
-struct Hashes
+} // namespace
+
+struct VLMRtfFormatSeparator::Hashes
 {
     uint document = 0;
     quint64 digest = 0;
     quint64 keys = 0;  // of the type and the property keys alone
 };
 
-// All three from one walk over the properties, which copies them.
-Hashes hashesOf(const QTextFormat &format, bool wantDigest = true)
+namespace {
+
+using Hashes = VLMRtfFormatSeparator::Hashes;
+
+// All three, fed the properties in key order.
+class HashWalk
 {
-    Hashes hashes;
-    Digest digest;
-    Digest keys;
-    digest.add(quint64(format.type()));
-    keys.add(quint64(format.type()));
-    const QMap<int, QVariant> properties = format.properties();
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        hashes.document += (uint(it.key()) << 16) + valueHash(it.value());
+public:
+    HashWalk(int type, bool wantDigest) : type(type), wantDigest(wantDigest)
+    {
+        digest.add(quint64(type));
+        keys.add(quint64(type));
+    }
+
+    void add(int key, const QVariant &value)
+    {
+        document += (uint(key) << 16) + valueHash(value);
         if (wantDigest) {
-            digest.add(quint64(uint(it.key())));
-            digest.addValue(it.value());
-            keys.add(quint64(uint(it.key())));
+            digest.add(quint64(uint(key)));
+            digest.addValue(value);
+            keys.add(quint64(uint(key)));
         }
     }
-    hashes.document += uint(format.type());
-    hashes.digest = digest.value();
-    hashes.keys = keys.value();
-    return hashes;
+
+    Hashes result() const { return {document + uint(type), digest.value(), keys.value()}; }
+
+private:
+    int type;
+    bool wantDigest;
+    uint document = 0;
+    Digest digest;
+    Digest keys;
+};
+
+// Walks a copy of the properties, noting their keys in order when asked.
+Hashes hashesOf(const QTextFormat &format, bool wantDigest = true, QVector<int> *keysInOrder = nullptr)
+{
+    HashWalk walk(format.type(), wantDigest);
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        walk.add(it.key(), it.value());
+        if (keysInOrder)
+            keysInOrder->append(it.key());
+    }
+    return walk.result();
+}
+
+// The same without the copy, when the format holds exactly the given keys:
+// looking each one up costs far less than building the map.
+bool hashesByKeys(const QTextFormat &format, const QVector<int> &keysInOrder, Hashes &hashes)
+{
+    HashWalk walk(format.type(), true);
+    for (int key : keysInOrder) {
+        const QVariant value = format.property(key);
+        if (!value.isValid())
+            return false;
+        walk.add(key, value);
+    }
+    hashes = walk.result();
+    return true;
 }
 
 } // namespace
@@ -257,21 +307,66 @@ void VLMRtfFormatSeparator::clear()
     formatsPerHash.clear();
     seen.clear();
     recent.fill(Seen());
-    nextRecent = 0;
+    keySets.fill(KeySet());
 }
 
+// The recent formats are kept latest used first: a document repeats a few
+// formats in turn (a paragraph's, its text's, a cell's), which then take
+// one or two comparisons to find, and a format of another kind is passed
+// over without comparing its properties.
 void VLMRtfFormatSeparator::separate(QTextFormat &format)
 {
-    for (const Seen &entry : recent) {
-        if (entry.original == format) {
+    const int type = format.type();
+    for (size_t i = 0; i < recent.size(); ++i) {
+        Seen &entry = recent[i];
+        if (entry.type == type && entry.original == format) {
+            // The caller's copy is kept: the next call likely passes it again.
+            entry.original = format;
             format = entry.result;
+            moveToFront(i);
             return;
         }
     }
     const QTextFormat result = resultFor(format);
-    recent[nextRecent] = Seen{format, result};
-    nextRecent = (nextRecent + 1) % recent.size();
+    moveToFront(recent.size() - 1);
+    recent.front() = Seen{format, result, 0, type};
     format = result;
+}
+
+// Formats have no move constructor in Qt 5; swapping keeps this to pointer
+// exchanges.
+void VLMRtfFormatSeparator::moveToFront(size_t index)
+{
+    for (; index > 0; --index) {
+        Seen &later = recent[index];
+        Seen &earlier = recent[index - 1];
+        later.original.swap(earlier.original);
+        later.result.swap(earlier.result);
+        std::swap(later.keys, earlier.keys);
+        std::swap(later.type, earlier.type);
+    }
+}
+
+// A new format mostly has the keys of one met shortly before (each link's
+// format those of the last link's), and a format holding as many properties
+// as a key set of its type, every one of them, holds exactly those.
+VLMRtfFormatSeparator::Hashes VLMRtfFormatSeparator::hashesFor(const QTextFormat &format)
+{
+    const int type = format.type();
+    const int count = format.propertyCount();
+    Hashes hashes;
+    for (size_t i = 0; i < keySets.size(); ++i) {
+        KeySet &candidate = keySets[i];
+        if (candidate.type == type && candidate.keys.size() == count && hashesByKeys(format, candidate.keys, hashes)) {
+            std::rotate(keySets.begin(), keySets.begin() + i, keySets.begin() + i + 1);
+            return hashes;
+        }
+    }
+    std::rotate(keySets.begin(), keySets.end() - 1, keySets.end());
+    KeySet &learnt = keySets.front();
+    learnt.type = type;
+    learnt.keys.clear();
+    return hashesOf(format, true, &learnt.keys);
 }
 
 QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
@@ -279,7 +374,7 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
     // A format separated once keeps its digest.
     if (format.hasProperty(VLMTextFormat::FormatSeparator))
         return format;
-    const Hashes hashes = hashesOf(format);
+    const Hashes hashes = hashesFor(format);
     QVector<Seen> &same = seen[hashes.digest];
     // Qt 5 compares values of types it has no comparator for (a tab stop)
     // byte for byte, padding included, so equal formats can compare unequal:

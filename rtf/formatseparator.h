@@ -39,22 +39,35 @@ public:
     static uint documentHash(const QTextFormat &format);
     static quint64 contentDigest(const QTextFormat &format);
 
+    struct Hashes;  // what the separator computes of a format
+
 private:
     struct Seen
     {
         QTextFormat original;
         QTextFormat result;
         quint64 keys = 0;  // digest of the original's type and property keys
+        int type = QTextFormat::InvalidFormat;
+    };
+
+    struct KeySet
+    {
+        int type = QTextFormat::InvalidFormat;
+        QVector<int> keys;  // in ascending order
     };
 
     QTextFormat resultFor(const QTextFormat &format);
+    Hashes hashesFor(const QTextFormat &format);
+    void moveToFront(size_t index);
 
     QHash<uint, int> formatsPerHash;        // distinct formats met under each document hash
     QHash<quint64, QVector<Seen>> seen;     // by content digest
-    // The formats given last: nearly every insertion repeats one of them,
-    // usually sharing its data, which makes the comparison a pointer test.
+    // The formats given last, latest used first: nearly every insertion
+    // repeats one of them, usually sharing its data, which makes the
+    // comparison a pointer test.
     std::array<Seen, 32> recent;
-    size_t nextRecent = 0;
+    // The key sets of the formats hashed last, latest used first.
+    std::array<KeySet, 8> keySets;
 };
 
 #endif

@@ -119,6 +119,7 @@ private slots:
     void collidingFormats();
     void sameContentSameFormat();
     void differentHashesNeverSeparate();
+    void separatorIsTheWholeContentsDigest();
 };
 
 void TestFormatSeparator::collidingFormats_data()
@@ -205,6 +206,39 @@ void TestFormatSeparator::differentHashesNeverSeparate()
     const RtfResult result = readRtf("{\\rtf1\\ansi " + body + "}");
     for (const QTextFormat &format : formatsOf(*result.document, Kind::Block))
         QVERIFY(!format.hasProperty(VLMTextFormat::FormatSeparator));
+}
+
+// Formats of a shape met before are hashed through the keys learnt from it;
+// their separator must still come from their whole content, and formats of
+// as many properties under other keys must not pass for that shape.
+void TestFormatSeparator::separatorIsTheWholeContentsDigest()
+{
+    VLMRtfFormatSeparator separator;
+    int separated = 0;
+    for (int i = 0; i < 3 * Bound; ++i) {
+        QTextCharFormat colliding;  // text and background colours of one sum
+        colliding.setForeground(QColor(0, 0, i));
+        colliding.setBackground(QColor(0, 0, 3 * Bound - i));
+        QTextCharFormat otherKeys;  // as many properties, colliding alike
+        otherKeys.setForeground(QColor(0, 0, i));
+        otherKeys.setUnderlineColor(QColor(0, 0, 3 * Bound - i));
+        QTextCharFormat oneMore = colliding;
+        oneMore.setFontItalic(i % 2);
+        for (const QTextFormat &original : {QTextFormat(colliding), QTextFormat(otherKeys), QTextFormat(oneMore)}) {
+            QTextFormat format = original;
+            separator.separate(format);
+            if (format.hasProperty(VLMTextFormat::FormatSeparator)) {
+                ++separated;
+                const quint64 digest = VLMRtfFormatSeparator::contentDigest(original);
+                QCOMPARE(format.intProperty(VLMTextFormat::FormatSeparator), int(uint(digest ^ (digest >> 32))));
+                format.clearProperty(VLMTextFormat::FormatSeparator);
+            }
+            QCOMPARE(format, original);
+        }
+    }
+    // Both colliding shapes past the bound, and the italic ones past theirs
+    // (half of them italic, half not, each half of one hash).
+    QCOMPARE(separated, 2 * (3 * Bound - Bound) + 2 * (3 * Bound / 2 - Bound));
 }
 
 VLM_RTF_TEST_MAIN(TestFormatSeparator)
