@@ -20,8 +20,15 @@
 //   --write DIR writes each generated document to DIR/KIND-MB.rtf, for the
 //               document dumper to compare what two builds read from them
 //   KIND        text, tables, lists or mixed (default all)
+//
+// Built as bench_memory, it counts the heap instead of timing (one read per
+// kind and size, no floor): what the finished document holds, and the most
+// the reader held beside it while reading.
 #include "rtf/textrtfreader.h"
 #include "tokenfloor.h"
+#ifdef VLM_BENCH_HEAP
+#include "heapcount.h"
+#endif
 #include "../app/toolsetup.h"
 
 #include <QApplication>
@@ -434,6 +441,8 @@ private:
 
 // ---- Measuring
 
+#ifndef VLM_BENCH_HEAP
+
 long maxResidentKilobytes()
 {
     rusage usage{};
@@ -524,6 +533,33 @@ KindFigures measure(const Kind &kind, int megabytes, int rounds, const QString &
     std::fflush(stdout);
     return {read, floor};
 }
+#endif
+
+#ifdef VLM_BENCH_HEAP
+// The heap the document holds once read, and the most the reader held beside
+// it: its input window, tables, caches and cell documents, measured with the
+// reader itself gone.
+void measureMemory(const Kind &kind, int megabytes)
+{
+    const QByteArray rtf = kind.generate(megabytes * 1024 * 1024);
+    auto document = std::make_unique<QTextDocument>();
+    QBuffer buffer;
+    buffer.setData(rtf);
+    const long long before = HeapCount::live();
+    HeapCount::resetPeak();
+    bool ok = false;
+    {
+        VLMTextRtfReader reader(&buffer);
+        ok = reader.read(document.get());
+    }
+    const long long held = HeapCount::live() - before;
+    const long long own = HeapCount::peak() - before - held;
+    const double mb = 1024.0 * 1024.0;
+    std::printf("%-7s %5.1f MB  document %7.1f MB  reader's own at most %6.1f MB  %s\n", kind.name,
+                rtf.size() / mb, held / mb, own / mb, ok ? "ok" : "failed");
+    std::fflush(stdout);
+}
+#endif
 
 } // namespace
 
@@ -535,7 +571,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication application(argc, argv);
 
-    int rounds = 5;
+    [[maybe_unused]] int rounds = 5;  // the memory benchmark reads once
     std::vector<int> sizes{4, 8};
     std::vector<QByteArray> wanted;
     QString writeDir;
@@ -558,8 +594,13 @@ int main(int argc, char *argv[])
     for (const Kind &kind : kinds) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), QByteArray(kind.name)) == wanted.end())
             continue;
-        for (const int size : sizes)
+        for (const int size : sizes) {
+#ifdef VLM_BENCH_HEAP
+            measureMemory(kind, size);
+#else
             measure(kind, size, rounds, writeDir);
+#endif
+        }
     }
     return 0;
 }

@@ -305,8 +305,8 @@ quint64 VLMRtfFormatSeparator::contentDigest(const QTextFormat &format)
 void VLMRtfFormatSeparator::clear()
 {
     formatsPerHash.clear();
-    seen.clear();
-    recent.fill(Seen());
+    known.clear();
+    recent.fill(Recent());
     keySets.fill(KeySet());
 }
 
@@ -318,7 +318,7 @@ void VLMRtfFormatSeparator::separate(QTextFormat &format)
 {
     const int type = format.type();
     for (size_t i = 0; i < recent.size(); ++i) {
-        Seen &entry = recent[i];
+        Recent &entry = recent[i];
         if (entry.type == type && entry.original == format) {
             // The caller's copy is kept: the next call likely passes it again.
             entry.original = format;
@@ -329,7 +329,7 @@ void VLMRtfFormatSeparator::separate(QTextFormat &format)
     }
     const QTextFormat result = resultFor(format);
     moveToFront(recent.size() - 1);
-    recent.front() = Seen{format, result, 0, type};
+    recent.front() = Recent{format, result, type};
     format = result;
 }
 
@@ -338,11 +338,10 @@ void VLMRtfFormatSeparator::separate(QTextFormat &format)
 void VLMRtfFormatSeparator::moveToFront(size_t index)
 {
     for (; index > 0; --index) {
-        Seen &later = recent[index];
-        Seen &earlier = recent[index - 1];
+        Recent &later = recent[index];
+        Recent &earlier = recent[index - 1];
         later.original.swap(earlier.original);
         later.result.swap(earlier.result);
-        std::swap(later.keys, earlier.keys);
         std::swap(later.type, earlier.type);
     }
 }
@@ -375,21 +374,29 @@ QTextFormat VLMRtfFormatSeparator::resultFor(const QTextFormat &format)
     if (format.hasProperty(VLMTextFormat::FormatSeparator))
         return format;
     const Hashes hashes = hashesFor(format);
-    QVector<Seen> &same = seen[hashes.digest];
     // Qt 5 compares values of types it has no comparator for (a tab stop)
     // byte for byte, padding included, so equal formats can compare unequal:
     // the digest, with the same keys, decides instead, and the format met
     // first is given again, sharing its data with the one in the document.
-    for (const Seen &entry : qAsConst(same)) {
-        if (entry.keys == hashes.keys)
-            return entry.result;
+    for (auto it = known.constFind(hashes.digest); it != known.cend() && it.key() == hashes.digest; ++it) {
+        if (it->keys == hashes.keys)
+            return it->result;
     }
     QTextFormat result = format;
+    if (known.size() >= MaxKnownFormats) {
+        addSeparator(result, hashes.digest);
+        return result;
+    }
     int &formatsSharingHash = formatsPerHash[hashes.document];
     if (formatsSharingHash >= MaxFormatsPerHash)
-        result.setProperty(VLMTextFormat::FormatSeparator, int(uint(hashes.digest ^ (hashes.digest >> 32))));
+        addSeparator(result, hashes.digest);
     else
         ++formatsSharingHash;
-    same.append(Seen{format, result, hashes.keys});
+    known.insert(hashes.digest, Known{result, hashes.keys});
     return result;
+}
+
+void VLMRtfFormatSeparator::addSeparator(QTextFormat &format, quint64 digest)
+{
+    format.setProperty(VLMTextFormat::FormatSeparator, int(uint(digest ^ (digest >> 32))));
 }

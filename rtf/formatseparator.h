@@ -11,6 +11,11 @@
 // property (formatproperties.h), holding a digest of its whole content,
 // which gives it a hash of its own.
 // Documents with fewer such formats are left exactly as they are.
+//
+// What the separator remembers is bounded too: past MaxKnownFormats
+// distinct formats in one read, each further new one is separated whatever
+// its hash, which keeps the same content to the same answer without
+// remembering it.
 #ifndef VLM_FORMATSEPARATOR_H
 #define VLM_FORMATSEPARATOR_H
 
@@ -26,6 +31,9 @@ public:
     // Comparing a new format with this many others costs little; real
     // documents seldom have more than a handful under one hash.
     static constexpr int MaxFormatsPerHash = 32;
+    // Real documents hold a few hundred distinct formats; generated ones
+    // with a link or a list in every paragraph, one more for each.
+    static constexpr int MaxKnownFormats = 1 << 14;
 
     // Forgets the formats seen, for a new read.
     void clear();
@@ -42,11 +50,10 @@ public:
     struct Hashes;  // what the separator computes of a format
 
 private:
-    struct Seen
+    struct Recent
     {
         QTextFormat original;
         QTextFormat result;
-        quint64 keys = 0;  // digest of the original's type and property keys
         int type = QTextFormat::InvalidFormat;
     };
 
@@ -56,16 +63,25 @@ private:
         QVector<int> keys;  // in ascending order
     };
 
+    // A format met before: what it became, told apart from others of the
+    // same digest by its keys.
+    struct Known
+    {
+        QTextFormat result;
+        quint64 keys = 0;
+    };
+
     QTextFormat resultFor(const QTextFormat &format);
+    static void addSeparator(QTextFormat &format, quint64 digest);
     Hashes hashesFor(const QTextFormat &format);
     void moveToFront(size_t index);
 
-    QHash<uint, int> formatsPerHash;        // distinct formats met under each document hash
-    QHash<quint64, QVector<Seen>> seen;     // by content digest
+    QHash<uint, int> formatsPerHash;  // distinct formats met under each document hash
+    QMultiHash<quint64, Known> known; // by content digest
     // The formats given last, latest used first: nearly every insertion
     // repeats one of them, usually sharing its data, which makes the
     // comparison a pointer test.
-    std::array<Seen, 32> recent;
+    std::array<Recent, 32> recent;
     // The key sets of the formats hashed last, latest used first.
     std::array<KeySet, 8> keySets;
 };

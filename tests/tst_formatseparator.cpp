@@ -120,6 +120,7 @@ private slots:
     void sameContentSameFormat();
     void differentHashesNeverSeparate();
     void separatorIsTheWholeContentsDigest();
+    void knownFormatsAreBounded();
 };
 
 void TestFormatSeparator::collidingFormats_data()
@@ -239,6 +240,39 @@ void TestFormatSeparator::separatorIsTheWholeContentsDigest()
     // Both colliding shapes past the bound, and the italic ones past theirs
     // (half of them italic, half not, each half of one hash).
     QCOMPARE(separated, 2 * (3 * Bound - Bound) + 2 * (3 * Bound / 2 - Bound));
+}
+
+// Past the formats it remembers, each new format is separated, each of its
+// hash or not; formats met before and met again keep their answer.
+void TestFormatSeparator::knownFormatsAreBounded()
+{
+    const auto distinct = [](int i) {
+        QTextCharFormat format;
+        format.setFontPointSize(1 + i);  // a hash of its own each
+        return QTextFormat(format);
+    };
+    const auto separatedCopy = [](QTextFormat format) {
+        const quint64 digest = VLMRtfFormatSeparator::contentDigest(format);
+        format.setProperty(VLMTextFormat::FormatSeparator, int(uint(digest ^ (digest >> 32))));
+        return format;
+    };
+    VLMRtfFormatSeparator separator;
+    constexpr int Known = VLMRtfFormatSeparator::MaxKnownFormats;
+    for (int i = 0; i < Known + 2; ++i) {
+        QTextFormat format = distinct(i);
+        separator.separate(format);
+        QCOMPARE(format, i < Known ? distinct(i) : separatedCopy(distinct(i)));
+    }
+    // Met again, after more than the recent formats in between.
+    for (const int i : {0, Known - 1, Known, Known + 1}) {
+        QTextFormat format = distinct(i);
+        separator.separate(format);
+        QCOMPARE(format, i < Known ? distinct(i) : separatedCopy(distinct(i)));
+    }
+    separator.clear();
+    QTextFormat afterClear = distinct(Known + 1);
+    separator.separate(afterClear);
+    QCOMPARE(afterClear, distinct(Known + 1));
 }
 
 VLM_RTF_TEST_MAIN(TestFormatSeparator)
