@@ -303,6 +303,18 @@ void VLMRtfDocumentWriter::insertCellContent(const QTextDocument *content)
     VLMPictures::copyImageResources(*content, *cursor->document());
 }
 
+// The formats it was given stay unused in the document; copying a cell takes
+// only the formats its text uses.
+bool VLMRtfDocumentWriter::renewEmptyCell(QTextDocument *cell)
+{
+    if (!cell || !cell->isEmpty() || cell->blockCount() != 1)
+        return false;
+    QTextCursor renewing(cell);
+    renewing.setBlockFormat(QTextBlockFormat());
+    renewing.setBlockCharFormat(QTextCharFormat());
+    return true;
+}
+
 namespace {
 
 // Qt revisits every block of a list whenever a block joins it, so one list

@@ -95,6 +95,11 @@ public:
     // its own when the current one holds text: the cells of a row that never
     // ended.
     void insertCellContent(const QTextDocument *content);
+    // A cell document holding one empty block, which may have been given
+    // formats, is made as good as new for another cell: the block takes the
+    // formats a new document starts with. False, and nothing done, when it
+    // holds more.
+    bool renewEmptyCell(QTextDocument *cell);
 
     // ---- The whole document
     // The list pass: every block naming a list override number goes into

@@ -324,12 +324,18 @@ void VLMRtfTableStack::keepUnfinishedRow(const TableLevel &level, VLMRtfDocument
     }
 }
 
-void VLMRtfTableStack::resetRowState(TableLevel &level)
+void VLMRtfTableStack::resetRowState(TableLevel &level, std::unique_ptr<QTextDocument> firstCell)
 {
     level.format = freshRowFormat();
     level.cellDefinitions.assign(1, CellDefinition());
     level.cellDocuments.clear();
-    level.cellDocuments.push_back(newCellDocument());
+    if (firstCell) {
+        CellDocument cell;
+        cell.document = std::move(firstCell);
+        level.cellDocuments.push_back(std::move(cell));
+    } else {
+        level.cellDocuments.push_back(newCellDocument());
+    }
     level.lastRow = false;
 }
 
@@ -366,14 +372,21 @@ void VLMRtfTableStack::endRow(Context &context)
     TableLevel &level = tableStack.back();
 
     // Text after the row's last \cell went into a document of its own: it
-    // joins the last cell. An empty one is dropped. Either is freed only
-    // when the level's cursor has left it.
+    // joins the last cell. An empty one serves as the next row's first
+    // cell, or is dropped. Either is freed only when the level's cursor has
+    // left it.
     std::vector<CellDocument> consumed;
+    std::unique_ptr<QTextDocument> nextFirstCell;
     if (!level.cellDocuments.back().closed && level.cellDocuments.size() > 1) {
+        // A paragraph end or formats still waiting go into it first, as they
+        // would when the cursor left it.
+        writer.applyPendingBlock();
         CellDocument trailing = std::move(level.cellDocuments.back());
         level.cellDocuments.pop_back();
         if (hasContent(trailing.document.get()))
             level.cellDocuments.back().joined.push_back(std::move(trailing.document));
+        else if (trailing.joined.empty() && writer.renewEmptyCell(trailing.document.get()))
+            nextFirstCell = std::move(trailing.document);
         else
             consumed.push_back(std::move(trailing));
     }
@@ -417,7 +430,7 @@ void VLMRtfTableStack::endRow(Context &context)
         closeTables(int(tableStack.size()) - 1, writer, context.page);
         return;
     }
-    resetRowState(level);
+    resetRowState(level, std::move(nextFirstCell));
     writer.moveToCell(level.cellDocuments.back().document.get());
     if (flush)
         flushAllPendingRows(writer);

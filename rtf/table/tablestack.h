@@ -135,7 +135,8 @@ private:
                            const std::vector<std::unique_ptr<QTextDocument>> &joined);
     void endCell(Context &context);
     void endRow(Context &context);
-    void resetRowState(TableLevel &level);
+    // A new row; its first cell is written into firstCell when given.
+    void resetRowState(TableLevel &level, std::unique_ptr<QTextDocument> firstCell = nullptr);
     static bool rowMatchesColumns(const TableLevel &level);
     void startNewTable(TableLevel &level, VLMRtfDocumentWriter &writer, const VLMRtfPageSetup &page);
     void fitRowToColumns(TableLevel &level, PendingRow &row, VLMRtfDocumentWriter &writer);
