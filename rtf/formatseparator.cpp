@@ -319,7 +319,7 @@ void VLMRtfFormatSeparator::separate(QTextFormat &format)
     const int type = format.type();
     for (size_t i = 0; i < recent.size(); ++i) {
         Recent &entry = recent[i];
-        if (entry.type == type && entry.original == format) {
+        if (entry.original.type() == type && entry.original == format) {
             // The caller's copy is kept: the next call likely passes it again.
             entry.original = format;
             format = entry.result;
@@ -329,7 +329,7 @@ void VLMRtfFormatSeparator::separate(QTextFormat &format)
     }
     const QTextFormat result = resultFor(format);
     moveToFront(recent.size() - 1);
-    recent.front() = Recent{format, result, type};
+    recent.front() = Recent{format, result};
     format = result;
 }
 
@@ -342,7 +342,6 @@ void VLMRtfFormatSeparator::moveToFront(size_t index)
         Recent &earlier = recent[index - 1];
         later.original.swap(earlier.original);
         later.result.swap(earlier.result);
-        std::swap(later.type, earlier.type);
     }
 }
 

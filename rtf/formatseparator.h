@@ -54,7 +54,6 @@ private:
     {
         QTextFormat original;
         QTextFormat result;
-        int type = QTextFormat::InvalidFormat;
     };
 
     struct KeySet
