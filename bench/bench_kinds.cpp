@@ -533,9 +533,8 @@ KindFigures measure(const Kind &kind, int megabytes, int rounds, const QString &
     std::fflush(stdout);
     return {read, floor};
 }
-#endif
 
-#ifdef VLM_BENCH_HEAP
+#else
 // The heap the document holds once read, and the most the reader held beside
 // it: its input window, tables, caches and cell documents, measured with the
 // reader itself gone.

@@ -107,6 +107,14 @@ QVector<QTextFormat> formatsOf(const QTextDocument &document, Kind kind)
     return formats;
 }
 
+// The separator property a format past the bound gets: its content digest,
+// folded.
+int separatorOf(const QTextFormat &format)
+{
+    const quint64 digest = VLMRtfFormatSeparator::contentDigest(format);
+    return int(uint(digest ^ (digest >> 32)));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -230,8 +238,7 @@ void TestFormatSeparator::separatorIsTheWholeContentsDigest()
             separator.separate(format);
             if (format.hasProperty(VLMTextFormat::FormatSeparator)) {
                 ++separated;
-                const quint64 digest = VLMRtfFormatSeparator::contentDigest(original);
-                QCOMPARE(format.intProperty(VLMTextFormat::FormatSeparator), int(uint(digest ^ (digest >> 32))));
+                QCOMPARE(format.intProperty(VLMTextFormat::FormatSeparator), separatorOf(original));
                 format.clearProperty(VLMTextFormat::FormatSeparator);
             }
             QCOMPARE(format, original);
@@ -252,8 +259,7 @@ void TestFormatSeparator::knownFormatsAreBounded()
         return QTextFormat(format);
     };
     const auto separatedCopy = [](QTextFormat format) {
-        const quint64 digest = VLMRtfFormatSeparator::contentDigest(format);
-        format.setProperty(VLMTextFormat::FormatSeparator, int(uint(digest ^ (digest >> 32))));
+        format.setProperty(VLMTextFormat::FormatSeparator, separatorOf(format));
         return format;
     };
     VLMRtfFormatSeparator separator;
@@ -263,7 +269,7 @@ void TestFormatSeparator::knownFormatsAreBounded()
         separator.separate(format);
         QCOMPARE(format, i < Known ? distinct(i) : separatedCopy(distinct(i)));
     }
-    // Met again, after more than the recent formats in between.
+    // Met again, the first after more than the recent formats in between.
     for (const int i : {0, Known - 1, Known, Known + 1}) {
         QTextFormat format = distinct(i);
         separator.separate(format);
